@@ -1,0 +1,69 @@
+# Helpers shared by every module's CMakeLists.txt.
+
+set(NIGHTPAW_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+set_property(GLOBAL PROPERTY NIGHTPAW_MODULES "")
+
+# np_module(<name> [DEPS targets...])
+# Builds every .cpp under the calling folder into the object library np_<name>. Modules register
+# their component types from static initialisers, so executables link their objects directly
+# (see np_link_modules) rather than through an archive that would drop them.
+function(np_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_library(np_${name} OBJECT ${sources})
+  target_compile_options(np_${name} PRIVATE ${NIGHTPAW_WARNINGS})
+  target_include_directories(np_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(np_${name} PUBLIC ${ARG_DEPS})
+  target_precompile_headers(np_${name} PRIVATE "${CMAKE_SOURCE_DIR}/src/engine/core/pch.hpp")
+  set_property(GLOBAL APPEND PROPERTY NIGHTPAW_MODULES np_${name})
+endfunction()
+
+# Collects the given modules and every module they depend on, dependencies last.
+function(_np_module_closure out)
+  get_property(all GLOBAL PROPERTY NIGHTPAW_MODULES)
+  set(result "")
+  set(queue ${ARGN})
+  while(queue)
+    list(POP_FRONT queue m)
+    if(NOT m IN_LIST all OR m IN_LIST result)
+      continue()
+    endif()
+    list(APPEND result ${m})
+    get_target_property(deps ${m} LINK_LIBRARIES)
+    if(deps)
+      list(APPEND queue ${deps})
+    endif()
+  endwhile()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Links the objects of the given modules and of everything they depend on.
+function(np_link_modules target)
+  _np_module_closure(mods ${ARGN})
+  target_link_libraries(${target} PRIVATE ${mods})
+endfunction()
+
+# Links every module defined so far.
+function(np_link_all_modules target)
+  get_property(mods GLOBAL PROPERTY NIGHTPAW_MODULES)
+  target_link_libraries(${target} PRIVATE ${mods})
+endfunction()
+
+# np_test(<name> SOURCES... [DEPS modules...]) — one GoogleTest executable registered in CTest.
+function(np_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LIBS" ${ARGN})
+  add_executable(test_${name} ${ARG_SOURCES})
+  target_compile_options(test_${name} PRIVATE ${NIGHTPAW_WARNINGS})
+  target_include_directories(test_${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
+  if(ARG_DEPS)
+    np_link_modules(test_${name} ${ARG_DEPS})
+  else()
+    np_link_all_modules(test_${name})
+  endif()
+  target_link_libraries(test_${name} PRIVATE np_testsupport GTest::gtest GTest::gmock ${ARG_LIBS})
+  target_precompile_headers(test_${name} PRIVATE "${CMAKE_SOURCE_DIR}/src/engine/core/pch.hpp")
+  gtest_discover_tests(test_${name}
+    WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
+    PROPERTIES ENVIRONMENT "NIGHTPAW_ASSETS=${CMAKE_SOURCE_DIR}/assets;NIGHTPAW_GENERATED=${NIGHTPAW_GENERATED_DIR};ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
