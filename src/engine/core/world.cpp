@@ -146,6 +146,17 @@ void World::ActivateScene(std::unique_ptr<Scene> scene) {
   MakeLive(*active_);
 }
 
+void World::DiscardScene(std::unique_ptr<Scene> scene) {
+  if (!scene) return;
+  const auto roots = scene->roots_;
+  for (GameObject* r : roots) {
+    DestroyObjectTree(*r);
+    DeleteObjectTree(r);
+  }
+  scene->roots_.clear();
+  CompactLists();
+}
+
 void World::MakeLive(Scene& scene) {
   scene.live_ = true;
   const auto roots = scene.roots_;

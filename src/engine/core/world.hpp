@@ -80,6 +80,8 @@ class World {
   std::unique_ptr<Scene> CreateStagedScene(std::string name, int buildIndex);
   // Replaces the active scene: destroys its objects (OnDestroy), then wakes the new one.
   void ActivateScene(std::unique_ptr<Scene> scene);
+  // Frees a staged scene that was never made live (its objects never woke).
+  void DiscardScene(std::unique_ptr<Scene> scene);
   // Wakes every root of a staged scene that has been made live.
   void MakeLive(Scene& scene);
   // Moves a root from a staged scene into the active scene and wakes it (Instantiate).

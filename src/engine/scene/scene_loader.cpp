@@ -1,0 +1,663 @@
+#include "engine/scene/scene_loader.hpp"
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.hpp"
+#include "engine/scene/layers.hpp"
+#include "engine/scene/registry.hpp"
+
+namespace np {
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+// ---- Asset roots ---------------------------------------------------------------------------
+
+namespace {
+std::vector<std::string>& RootList() {
+  static std::vector<std::string> roots;
+  return roots;
+}
+}  // namespace
+
+void Assets::SetRoots(std::vector<std::string> roots) { RootList() = std::move(roots); }
+
+const std::vector<std::string>& Assets::Roots() {
+  if (RootList().empty()) SetDefaultRootsFromEnvironment();
+  return RootList();
+}
+
+void Assets::SetDefaultRootsFromEnvironment() {
+  std::vector<std::string> roots;
+  if (const char* a = std::getenv("NIGHTPAW_ASSETS")) roots.emplace_back(a);
+  if (const char* g = std::getenv("NIGHTPAW_GENERATED")) roots.emplace_back(g);
+#ifdef NIGHTPAW_DEFAULT_ASSETS
+  roots.emplace_back(NIGHTPAW_DEFAULT_ASSETS);
+#endif
+#ifdef NIGHTPAW_DEFAULT_GENERATED
+  roots.emplace_back(NIGHTPAW_DEFAULT_GENERATED);
+#endif
+  if (roots.empty()) roots.emplace_back("assets");
+  RootList() = std::move(roots);
+}
+
+std::string Assets::Resolve(const std::string& path) {
+  if (path.empty()) return "";
+  if (path.find("..") != std::string::npos) return "";  // data may only name files inside the roots
+  if (fs::path(path).is_absolute()) return fs::exists(path) ? path : "";
+  for (const auto& r : Roots()) {
+    fs::path p = fs::path(r) / path;
+    std::error_code ec;
+    if (fs::is_regular_file(p, ec)) return p.string();
+  }
+  return "";
+}
+
+std::string LoadResult::Describe() const {
+  std::string s;
+  for (const auto& e : errors) s += e + "\n";
+  return s;
+}
+
+bool SceneLoader::ReadJsonFile(const std::string& fullPath, json& out, std::string& error) {
+  std::ifstream in(fullPath, std::ios::binary);
+  if (!in) {
+    error = "cannot open file";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  out = json::parse(ss.str(), nullptr, false, /*ignore_comments=*/true);
+  if (out.is_discarded()) {
+    // Parse again with exceptions for the position of the fault.
+    try {
+      json again = json::parse(ss.str(), nullptr, true, true);
+      (void)again;
+    } catch (const json::parse_error& e) {
+      error = std::string("malformed JSON: ") + e.what();
+      return false;
+    }
+    error = "malformed JSON";
+    return false;
+  }
+  return true;
+}
+
+// ---- Templates -----------------------------------------------------------------------------
+
+namespace {
+std::unordered_map<std::string, std::shared_ptr<const TemplateAsset>>& TemplateCache() {
+  static std::unordered_map<std::string, std::shared_ptr<const TemplateAsset>> cache;
+  return cache;
+}
+}  // namespace
+
+std::shared_ptr<const TemplateAsset> SceneLoader::LoadTemplate(const std::string& assetPath, std::string& error) {
+  auto& cache = TemplateCache();
+  if (auto it = cache.find(assetPath); it != cache.end()) return it->second;
+  const std::string full = Assets::Resolve(assetPath);
+  if (full.empty()) {
+    error = "template \"" + assetPath + "\" not found";
+    return nullptr;
+  }
+  json data;
+  if (!ReadJsonFile(full, data, error)) {
+    error = assetPath + ": " + error;
+    return nullptr;
+  }
+  if (!data.is_object() || !data.contains("object") || !data["object"].is_object()) {
+    error = assetPath + ": a template file must hold one \"object\"";
+    return nullptr;
+  }
+  auto t = std::make_shared<TemplateAsset>();
+  t->path = assetPath;
+  t->fullPath = full;
+  t->object = std::move(data["object"]);
+  cache[assetPath] = t;
+  return t;
+}
+
+void SceneLoader::ClearTemplateCache() { TemplateCache().clear(); }
+
+// ---- The builder ---------------------------------------------------------------------------
+
+namespace {
+
+struct Scope {
+  std::unordered_map<std::string, GameObject*> ids;
+  GameObject* root = nullptr;
+};
+
+struct Deferred {
+  std::string spec;
+  std::function<std::string(GameObject*)> apply;
+  Scope* scope;
+  GameObject* holder;
+  std::string where;  // error prefix
+};
+
+class Builder final : public LoadContext {
+ public:
+  Builder(World& world, Scene& scene, std::vector<std::string>& errors) : world_(world), scene_(scene), errors_(errors) {}
+
+  void Error(const std::string& message) override { errors_.push_back(Where() + message); }
+
+  void Defer(const std::string& spec, std::function<std::string(GameObject*)> apply) override {
+    deferred_.push_back({spec, std::move(apply), scope_, holder_, Where()});
+  }
+
+  std::shared_ptr<const TemplateAsset> LoadTemplate(const std::string& path) override {
+    std::string err;
+    auto t = SceneLoader::LoadTemplate(path, err);
+    if (!t) Error(err);
+    return t;
+  }
+
+  std::string ResolveAsset(const std::string& path) override { return Assets::Resolve(path); }
+
+  // Builds one object description (plain or template instance) under `parent`.
+  GameObject* Build(const json& d, Transform* parent, int depth) {
+    if (!d.is_object()) {
+      Error("an object must be a JSON object, got " + detail::DescribeJson(d));
+      return nullptr;
+    }
+    if (depth > 32) {
+      Error("objects nested too deeply (a template that contains itself?)");
+      return nullptr;
+    }
+    if (d.contains("template")) return BuildInstance(d, parent, depth);
+    return BuildPlain(d, parent, depth);
+  }
+
+  void ResolveAll() {
+    for (auto& r : deferred_) {
+      GameObject* target = Find(r.spec, *r.scope, r.holder);
+      if (!target) {
+        errors_.push_back(r.where + "unresolved reference \"@" + r.spec + "\"");
+        continue;
+      }
+      std::string err = r.apply(target);
+      if (!err.empty()) errors_.push_back(r.where + "reference \"@" + r.spec + "\": " + err);
+    }
+    deferred_.clear();
+  }
+
+  void SetFile(std::string file) { file_ = std::move(file); }
+  Scope& NewScope() { return scopes_.emplace_back(); }
+  void UseScope(Scope& s) { scope_ = &s; }
+  // Maps the clone root and external objects for Instantiate(GameObject&).
+  std::unordered_map<std::string, GameObject*> externals;
+
+ private:
+  std::string Where() const {
+    std::string w = file_ + ": ";
+    if (!path_.empty()) {
+      for (size_t i = 0; i < path_.size(); ++i) w += (i ? "/" : "") + path_[i];
+      w += ": ";
+    }
+    if (!field_.empty()) w += field_ + ": ";
+    return w;
+  }
+
+  GameObject* Find(const std::string& spec, Scope& scope, GameObject* holder) {
+    if (!spec.empty() && spec[0] == '#') {  // a live object, written when cloning
+      auto it = externals.find(spec);  // "#slot.generation"
+      return it == externals.end() ? nullptr : it->second;
+    }
+    std::string_view rest = spec;
+    GameObject* base = nullptr;
+    if (spec == "." || spec.rfind("./", 0) == 0) {
+      base = holder;
+      rest = spec.size() > 2 ? std::string_view(spec).substr(2) : std::string_view{};
+    } else if (spec == ".." || spec.rfind("../", 0) == 0) {
+      Transform* p = holder ? holder->transform().parent() : nullptr;
+      base = p ? &p->gameObject() : nullptr;
+      rest = spec.size() > 3 ? std::string_view(spec).substr(3) : std::string_view{};
+    } else {
+      const size_t slash = spec.find('/');
+      const std::string head = spec.substr(0, slash);
+      rest = slash == std::string::npos ? std::string_view{} : std::string_view(spec).substr(slash + 1);
+      if (auto it = scope.ids.find(head); it != scope.ids.end()) base = it->second;
+      if (!base && &scope == &scopes_.front())
+        for (GameObject* r : scene_.roots())
+          if (r->name() == head) base = r;
+    }
+    if (!base || rest.empty()) return base;
+    Transform* t = base->transform().Find(rest);
+    return t ? &t->gameObject() : nullptr;
+  }
+
+  void Register(const json& d, GameObject* g) {
+    if (!d.contains("id")) return;
+    if (!d["id"].is_string()) {
+      Error("\"id\" must be text");
+      return;
+    }
+    const std::string id = d["id"].get<std::string>();
+    if (!scope_->ids.emplace(id, g).second) Error("duplicate id \"" + id + "\"");
+  }
+
+  void ApplyCommon(const json& d, GameObject& g) {
+    for (auto& [key, v] : d.items()) {
+      field_ = key;
+      if (key == "name") {
+        if (v.is_string()) g.SetName(v.get<std::string>()); else Error("expected text");
+      } else if (key == "tag") {
+        if (v.is_string()) g.SetTag(v.get<std::string>()); else Error("expected text");
+      } else if (key == "layer") {
+        int layer = -1;
+        if (v.is_string()) layer = Layers::IndexOf(v.get<std::string>());
+        else if (v.is_number_integer()) layer = v.get<int>();
+        if (layer < 0 || layer > 31) Error("unknown layer " + detail::DescribeJson(v));
+        else g.SetLayer(layer);
+      } else if (key == "active") {
+        if (v.is_boolean()) g.SetActive(v.get<bool>()); else Error("expected bool");
+      } else if (key == "position") {
+        Vec3 p;
+        if (FieldCodec<Vec3>::Read(v, p, *this)) g.transform().SetLocalPosition(p);
+      } else if (key == "rotation") {
+        Quat q;
+        if (FieldCodec<Quat>::Read(v, q, *this)) g.transform().SetLocalRotation(q);
+      } else if (key == "scale") {
+        Vec3 s;
+        if (v.is_number()) g.transform().SetLocalScale(Vec3(v.get<float>()));
+        else if (FieldCodec<Vec3>::Read(v, s, *this)) g.transform().SetLocalScale(s);
+      }
+    }
+    field_.clear();
+  }
+
+  void SetFields(Component& c, const TypeInfo& type, const json& d, std::initializer_list<std::string_view> reserved) {
+    holder_ = &c.gameObject();
+    for (auto& [key, v] : d.items()) {
+      if (std::find(reserved.begin(), reserved.end(), key) != reserved.end()) continue;
+      field_ = type.name + "." + key;
+      const FieldInfo* f = type.FindField(key);
+      if (!f) {
+        Error("unknown field \"" + key + "\" of " + type.name);
+        continue;
+      }
+      f->read(c, v, *this);
+    }
+    field_.clear();
+  }
+
+  void BuildComponents(const json& d, GameObject& g) {
+    if (!d.contains("components")) return;
+    const json& list = d["components"];
+    if (!list.is_array()) {
+      field_ = "components";
+      Error("expected a list");
+      field_.clear();
+      return;
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+      const json& c = list[i];
+      field_ = "components[" + std::to_string(i) + "]";
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        Error("a component needs a \"type\"");
+        continue;
+      }
+      const std::string typeName = c["type"].get<std::string>();
+      const TypeInfo* type = TypeRegistry::Get().Find(typeName);
+      if (!type) {
+        Error("unknown component type \"" + typeName + "\"");
+        continue;
+      }
+      if (!type->create) {
+        Error("component type \"" + typeName + "\" is abstract and cannot be created");
+        continue;
+      }
+      Component* comp = g.AddComponent(type->create(), type->hooks, type);
+      if (c.contains("enabled")) {
+        if (c["enabled"].is_boolean()) comp->SetEnabled(c["enabled"].get<bool>());
+        else Error("\"enabled\" must be a bool");
+      }
+      field_.clear();
+      SetFields(*comp, *type, c, {"type", "enabled"});
+    }
+    field_.clear();
+  }
+
+  void BuildChildren(const json& d, GameObject& g, int depth) {
+    if (!d.contains("children")) return;
+    const json& kids = d["children"];
+    if (!kids.is_array()) {
+      field_ = "children";
+      Error("expected a list");
+      field_.clear();
+      return;
+    }
+    for (const json& k : kids) Build(k, &g.transform(), depth + 1);
+  }
+
+  GameObject* Create(const json& d, Transform* parent) {
+    std::string name = "GameObject";
+    if (d.contains("name") && d["name"].is_string()) name = d["name"].get<std::string>();
+    GameObject* g = world_.CreateObjectIn(scene_, name, parent);
+    if (!scope_->root) scope_->root = g;
+    return g;
+  }
+
+  GameObject* BuildPlain(const json& d, Transform* parent, int depth) {
+    GameObject* g = Create(d, parent);
+    path_.push_back(g->name());
+    for (auto& [key, v] : d.items()) {
+      static const char* known[] = {"name", "id", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "static"};
+      if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known)) {
+        field_ = key;
+        Error("unknown object property \"" + key + "\"");
+        field_.clear();
+      }
+    }
+    Register(d, g);
+    ApplyCommon(d, *g);
+    BuildComponents(d, *g);
+    BuildChildren(d, *g, depth);
+    path_.pop_back();
+    return g;
+  }
+
+  GameObject* BuildInstance(const json& d, Transform* parent, int depth) {
+    field_ = "template";
+    if (!d["template"].is_string()) {
+      Error("expected a template path");
+      field_.clear();
+      return nullptr;
+    }
+    const std::string path = d["template"].get<std::string>();
+    auto t = LoadTemplate(path);
+    field_.clear();
+    if (!t) return nullptr;
+
+    // The template's content is read in its own file and id scope.
+    Scope* outer = scope_;
+    const std::string outerFile = file_;
+    auto outerPath = std::move(path_);
+    path_.clear();
+    Scope& inner = NewScope();
+    scope_ = &inner;
+    file_ = t->path;
+    GameObject* g = Build(t->object, parent, depth + 1);
+    scope_ = outer;
+    file_ = outerFile;
+    path_ = std::move(outerPath);
+    if (!g) return nullptr;
+
+    path_.push_back(d.contains("name") && d["name"].is_string() ? d["name"].get<std::string>() : g->name());
+    Register(d, g);
+    ApplyCommon(d, *g);
+    if (d.contains("overrides")) ApplyOverrides(d["overrides"], *g);
+    BuildComponents(d, *g);
+    BuildChildren(d, *g, depth);
+    path_.pop_back();
+    return g;
+  }
+
+  void ApplyOverrides(const json& list, GameObject& root) {
+    if (!list.is_array()) {
+      field_ = "overrides";
+      Error("expected a list");
+      field_.clear();
+      return;
+    }
+    for (const json& o : list) {
+      field_ = "overrides";
+      if (!o.is_object()) {
+        Error("an override must be an object");
+        continue;
+      }
+      const std::string p = o.contains("path") && o["path"].is_string() ? o["path"].get<std::string>() : "";
+      Transform* t = p.empty() ? &root.transform() : root.transform().Find(p);
+      if (!t) {
+        Error("no child \"" + p + "\" in the template");
+        continue;
+      }
+      GameObject& target = t->gameObject();
+      if (!o.contains("type")) {
+        field_.clear();
+        json common = o;
+        common.erase("path");
+        ApplyCommon(common, target);
+        continue;
+      }
+      if (!o["type"].is_string()) {
+        Error("\"type\" must be text");
+        continue;
+      }
+      const std::string typeName = o["type"].get<std::string>();
+      const TypeInfo* type = TypeRegistry::Get().Find(typeName);
+      Component* comp = nullptr;
+      if (type)
+        for (auto& c : target.components())
+          if (detail::TypeMatches(*type, *c)) {
+            comp = c.get();
+            break;
+          }
+      if (!comp) {
+        Error("no component \"" + typeName + "\" on \"" + (p.empty() ? root.name() : p) + "\" to override");
+        continue;
+      }
+      if (o.contains("enabled") && o["enabled"].is_boolean()) comp->SetEnabled(o["enabled"].get<bool>());
+      field_.clear();
+      SetFields(*comp, *comp->typeInfo(), o, {"type", "path", "enabled"});
+    }
+    field_.clear();
+  }
+
+  World& world_;
+  Scene& scene_;
+  std::vector<std::string>& errors_;
+  std::deque<Scope> scopes_{Scope{}};
+  Scope* scope_ = &scopes_.front();
+  std::vector<Deferred> deferred_;
+  std::string file_;
+  std::vector<std::string> path_;
+  std::string field_;
+  GameObject* holder_ = nullptr;
+};
+
+}  // namespace
+
+// ---- Public operations ---------------------------------------------------------------------
+
+LoadResult SceneLoader::LoadJsonInto(World& world, Scene& staged, const json& data, const std::string& fileName) {
+  LoadResult result;
+  Builder b(world, staged, result.errors);
+  b.SetFile(fileName);
+  if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array()) {
+    result.errors.push_back(fileName + ": a scene file must hold a list \"objects\"");
+    return result;
+  }
+  for (const json& o : data["objects"]) b.Build(o, nullptr, 0);
+  b.ResolveAll();
+  return result;
+}
+
+LoadResult SceneLoader::LoadInto(World& world, Scene& staged, const std::string& assetPath) {
+  LoadResult result;
+  const std::string full = Assets::Resolve(assetPath);
+  if (full.empty()) {
+    result.errors.push_back(assetPath + ": file not found");
+    return result;
+  }
+  json data;
+  std::string err;
+  if (!ReadJsonFile(full, data, err)) {
+    result.errors.push_back(assetPath + ": " + err);
+    return result;
+  }
+  staged.SetPath(assetPath);
+  return LoadJsonInto(world, staged, data, assetPath);
+}
+
+LoadResult SceneLoader::Check(const std::string& assetPath) {
+  LoadResult result;
+  const std::string full = Assets::Resolve(assetPath);
+  json data;
+  std::string err;
+  if (full.empty()) {
+    result.errors.push_back(assetPath + ": file not found");
+    return result;
+  }
+  if (!ReadJsonFile(full, data, err)) {
+    result.errors.push_back(assetPath + ": " + err);
+    return result;
+  }
+  // A private world: checking must not touch the running game.
+  World* outer = World::TryCurrent();
+  (void)outer;
+  World scratch(WorldConfig{.deterministic = true});
+  auto staged = scratch.CreateStagedScene("check", -1);
+  if (data.is_object() && data.contains("object")) {
+    Builder b(scratch, *staged, result.errors);
+    b.SetFile(assetPath);
+    b.Build(data["object"], nullptr, 0);
+    b.ResolveAll();
+  } else {
+    result = LoadJsonInto(scratch, *staged, data, assetPath);
+  }
+  DiscardStaged(scratch, std::move(staged));
+  return result;
+}
+
+void DiscardStaged(World& world, std::unique_ptr<Scene> scene) { world.DiscardScene(std::move(scene)); }
+
+// ---- Instantiate ---------------------------------------------------------------------------
+
+namespace {
+
+class CloneWriter final : public SaveContext {
+ public:
+  explicit CloneWriter(GameObject& root) : root_(root) {}
+
+  std::string RefSpec(const GameObject* target, const TypeInfo* type) override {
+    std::string spec;
+    if (target->transform().IsChildOf(root_.transform())) {
+      spec = "@~";
+      std::vector<std::string> names;
+      for (const Transform* t = &target->transform(); t != &root_.transform(); t = t->parent())
+        names.push_back(t->gameObject().name());
+      for (auto it = names.rbegin(); it != names.rend(); ++it) spec += "/" + *it;
+    } else {
+      spec = "@#" + std::to_string(target->Id().slot) + "." + std::to_string(target->Id().generation);
+      externals[spec.substr(1)] = const_cast<GameObject*>(target);
+    }
+    if (type) spec += ":" + type->name;
+    return spec;
+  }
+
+  void Write(const GameObject& g, json& out) {
+    out["name"] = g.name();
+    out["tag"] = g.tag();
+    out["layer"] = g.layer();
+    out["active"] = g.activeSelf();
+    const Transform& t = g.transform();
+    FieldCodec<Vec3>::Write(t.localPosition(), out["position"], *this);
+    FieldCodec<Quat>::Write(t.localRotation(), out["rotation"], *this);
+    FieldCodec<Vec3>::Write(t.localScale(), out["scale"], *this);
+    json comps = json::array();
+    for (auto& c : g.components()) {
+      const TypeInfo* type = c->typeInfo() ? c->typeInfo() : TypeRegistry::Get().FindExact(typeid(*c));
+      if (!type || !type->create) {
+        Log::Warning("Instantiate: a component of \"", g.name(), "\" has no registered type and is not copied");
+        continue;
+      }
+      json cj;
+      cj["type"] = type->name;
+      cj["enabled"] = c->enabled();
+      for (const FieldInfo* f : type->AllFields()) f->write(*c, cj[f->name], *this);
+      comps.push_back(std::move(cj));
+    }
+    out["components"] = std::move(comps);
+    json kids = json::array();
+    for (const Transform* k : t.children()) {
+      json kj;
+      Write(k->gameObject(), kj);
+      kids.push_back(std::move(kj));
+    }
+    out["children"] = std::move(kids);
+  }
+
+  std::unordered_map<std::string, GameObject*> externals;
+
+ private:
+  GameObject& root_;
+};
+
+GameObject* BuildAndWake(const json& object, const std::string& file, std::unordered_map<std::string, GameObject*> externals,
+                         const Vec3* position, const Quat* rotation, Transform* parent, bool rootIsClone) {
+  World& world = World::Current();
+  auto staged = world.CreateStagedScene("instantiate", -1);
+  std::vector<std::string> errors;
+  Builder b(world, *staged, errors);
+  b.SetFile(file);
+  b.externals = std::move(externals);
+  GameObject* root = b.Build(object, nullptr, 0);
+  (void)rootIsClone;
+  b.ResolveAll();
+  if (!errors.empty() || !root) {
+    for (auto& e : errors) Log::Error("Instantiate: ", e);
+    world.DiscardScene(std::move(staged));
+    return nullptr;
+  }
+  if (position || rotation) {
+    const Vec3 p = position ? *position : root->transform().localPosition();
+    const Quat r = rotation ? *rotation : root->transform().localRotation();
+    if (parent) {
+      root->transform().SetLocalPosition(Vec3(parent->worldToLocalMatrix() * Vec4(p, 1)));
+      root->transform().SetLocalRotation(glm::inverse(parent->rotation()) * r);
+    } else {
+      root->transform().SetLocalPosition(p);
+      root->transform().SetLocalRotation(r);
+    }
+  }
+  world.AdoptRoot(*root, parent);
+  return root;
+}
+
+}  // namespace
+
+GameObject* Instantiate(const TemplateRef& templ, Vec3 position, Quat rotation, Transform* parent) {
+  if (!templ.asset) {
+    Log::Error("Instantiate: no template", templ.path.empty() ? "" : " \"" + templ.path + "\"");
+    return nullptr;
+  }
+  return BuildAndWake(templ.asset->object, templ.asset->path, {}, &position, &rotation, parent, false);
+}
+
+GameObject* Instantiate(const TemplateRef& templ, Transform* parent) {
+  if (!templ.asset) {
+    Log::Error("Instantiate: no template", templ.path.empty() ? "" : " \"" + templ.path + "\"");
+    return nullptr;
+  }
+  return BuildAndWake(templ.asset->object, templ.asset->path, {}, nullptr, nullptr, parent, false);
+}
+
+namespace {
+GameObject* Clone(GameObject& original, const Vec3* position, const Quat* rotation, Transform* parent) {
+  CloneWriter w(original);
+  json object;
+  w.Write(original, object);
+  object["id"] = "~";
+  return BuildAndWake(object, "copy of " + original.name(), std::move(w.externals), position, rotation, parent, true);
+}
+}  // namespace
+
+GameObject* Instantiate(GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
+  GameObject* g = Clone(original, &position, &rotation, parent);
+  if (g) g->SetName(original.name() + "(Clone)");
+  return g;
+}
+
+GameObject* Instantiate(GameObject& original, Transform* parent) {
+  if (!parent) return Instantiate(original, original.transform().position(), original.transform().rotation(), nullptr);
+  GameObject* g = Clone(original, nullptr, nullptr, parent);
+  if (g) g->SetName(original.name() + "(Clone)");
+  return g;
+}
+
+}  // namespace np

@@ -1,0 +1,65 @@
+// Reads scene and template files into scene objects, and instantiates templates and objects.
+//
+// File format (JSON, comments allowed):
+//   { "objects": [ <object>... ] }                    a scene
+//   { "object": <object> }                            a template
+//   <object>   = { "name", "id", "tag", "layer", "active", "position", "rotation", "scale",
+//                  "components": [ { "type": "ClassName", "enabled": bool, "<_field>": value... } ],
+//                  "children": [ <object>... ] }
+//              | { "template": "templates/x.json", "name", "id", "position", "rotation", "scale",
+//                  "active", "overrides": [ { "path": "Child/Path", "type": "ClassName", "<_field>": value } ],
+//                  "components": [...], "children": [...] }
+// References ("@id/child/path:Type") are resolved after the whole file is read; ids are scoped to
+// their file (a template's ids are its own).
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/scene.hpp"
+#include "engine/core/world.hpp"
+#include "engine/scene/field_codecs.hpp"
+
+namespace np {
+
+struct TemplateAsset {
+  std::string path;      // as named in data (relative to an asset root)
+  std::string fullPath;  // on disk
+  nlohmann::json object;
+};
+
+struct LoadResult {
+  std::vector<std::string> errors;
+  bool ok() const { return errors.empty(); }
+  std::string Describe() const;
+};
+
+class SceneLoader {
+ public:
+  // Reads a JSON file (comments allowed); answers false with a message on failure.
+  static bool ReadJsonFile(const std::string& fullPath, nlohmann::json& out, std::string& error);
+
+  // Builds a scene file's objects into a staged scene (nothing wakes). On error the scene is left
+  // empty and the errors name the file, the object path and the field.
+  static LoadResult LoadInto(World& world, Scene& staged, const std::string& assetPath);
+  static LoadResult LoadJsonInto(World& world, Scene& staged, const nlohmann::json& data, const std::string& fileName);
+
+  // Checks a scene or template file: every type, field, value and reference.
+  static LoadResult Check(const std::string& assetPath);
+
+  static std::shared_ptr<const TemplateAsset> LoadTemplate(const std::string& assetPath, std::string& error);
+  static void ClearTemplateCache();
+};
+
+// Creates a copy of a template (or of a live object) and wakes it; none on error (logged).
+GameObject* Instantiate(const TemplateRef& templ, Vec3 position, Quat rotation, Transform* parent = nullptr);
+GameObject* Instantiate(const TemplateRef& templ, Transform* parent = nullptr);
+GameObject* Instantiate(GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+GameObject* Instantiate(GameObject& original, Transform* parent = nullptr);
+
+// Discards a staged scene that was never made live.
+void DiscardStaged(World& world, std::unique_ptr<Scene> scene);
+
+}  // namespace np

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/registry.hpp"
+#include "engine/scene/scene_loader.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "support/test_world.hpp"
+
+enum class TestMode { Dim, Bright };
+NP_ENUM(TestMode, Dim, Bright)
+
+namespace np {
+
+class TestHolder : public Component {
+ public:
+  int _count = 0;
+  float _speed = 0;
+  std::string _name;
+  Color _tint;
+  TestMode _mode = TestMode::Dim;
+  Ref<TestHolder> _other;
+  std::vector<Ref<GameObject>> _list;
+  TemplateRef _lamp;
+  int awakes = 0;
+  void Awake() override { ++awakes; }
+};
+
+NP_REGISTER(TestHolder, Component) {
+  type.Field("_count", &TestHolder::_count)
+      .Field("_speed", &TestHolder::_speed)
+      .Field("_name", &TestHolder::_name)
+      .Field("_tint", &TestHolder::_tint)
+      .Field("_mode", &TestHolder::_mode)
+      .Field("_other", &TestHolder::_other)
+      .Field("_list", &TestHolder::_list)
+      .Field("_lamp", &TestHolder::_lamp);
+}
+
+namespace {
+
+class SceneDataTest : public test::WorldTest {
+ protected:
+  SceneDataTest() { Assets::SetRoots({"tests/scene/data"}); }
+  ~SceneDataTest() override {
+    Assets::SetDefaultRootsFromEnvironment();
+    SceneLoader::ClearTemplateCache();
+  }
+  // Loads a scene given as JSON text and answers its errors.
+  std::vector<std::string> LoadText(const std::string& text) {
+    auto staged = world.CreateStagedScene("t", -1);
+    auto r = SceneLoader::LoadJsonInto(world, *staged, nlohmann::json::parse(text, nullptr, true, true), "inline.json");
+    world.DiscardScene(std::move(staged));
+    return r.errors;
+  }
+};
+
+TEST_F(SceneDataTest, LoadsFieldsTemplatesOverridesAndReferences) {
+  ASSERT_TRUE(SceneManager::Get().LoadSceneFile("scenes/good.json")) << Log::Entries().back().message;
+  Scene& s = world.activeScene();
+  auto* player = s.FindRoot("Player")->GetComponent<TestHolder>();
+  EXPECT_FLOAT_EQ(player->_speed, 2.5f);
+  EXPECT_EQ(player->_name, "cat");
+  EXPECT_NEAR(player->_tint.a, 128 / 255.0f, 1e-6);
+  EXPECT_TRUE(player->_lamp);
+  auto* lamp = s.Find("Room/CeilingLamp")->GetComponent<TestHolder>();
+  auto* bulb = s.Find("Room/CeilingLamp/Bulb")->GetComponent<TestHolder>();
+  EXPECT_EQ(player->_other.Get(), bulb);
+  EXPECT_EQ(lamp->_count, 7);          // overridden by the scene
+  EXPECT_EQ(lamp->_other.Get(), player);  // the override refers to a scene object
+  EXPECT_EQ(bulb->_other.Get(), lamp);    // the template's own reference, per instance
+  EXPECT_EQ(bulb->_mode, TestMode::Bright);
+  ASSERT_EQ(player->_list.size(), 2u);
+  EXPECT_EQ(player->_list[0].Get(), &player->gameObject());
+  EXPECT_EQ(player->awakes, 1);
+  EXPECT_EQ(s.FindRoot("Hidden")->GetComponent<TestHolder>()->awakes, 0);
+  EXPECT_NEAR(player->transform().eulerAngles().y, 90.0f, 1e-3);
+}
+
+TEST_F(SceneDataTest, EachKindOfErrorNamesFilePathAndField) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({"objects":[{"name":"A","children":[{"name":"B","components":[{"type":"Nope"}]}]}]})",
+       "inline.json: A/B: components[0]: unknown component type \"Nope\""},
+      {R"({"objects":[{"name":"A","components":[{"type":"TestHolder","_bogus":1}]}]})",
+       "inline.json: A: TestHolder._bogus: unknown field \"_bogus\" of TestHolder"},
+      {R"({"objects":[{"name":"A","components":[{"type":"TestHolder","_count":"three"}]}]})",
+       "inline.json: A: TestHolder._count: expected int, got \"three\""},
+      {R"({"objects":[{"name":"A","components":[{"type":"TestHolder","_mode":"Loud"}]}]})",
+       "inline.json: A: TestHolder._mode: expected one of TestMode (Dim, Bright), got \"Loud\""},
+      {R"({"objects":[{"name":"A","components":[{"type":"TestHolder","_other":"@ghost"}]}]})",
+       "inline.json: A: TestHolder._other: unresolved reference \"@ghost\""},
+      {R"({"objects":[{"name":"A","components":[{"type":"TestHolder","_list":["@A"]}]},{"name":"B","components":[{"type":"TestHolder","_other":"@A/Missing"}]}]})",
+       "inline.json: B: TestHolder._other: unresolved reference \"@A/Missing\""},
+      {R"({"objects":[{"name":"A","components":[{"type":"TestHolder","_lamp":"templates/none.json"}]}]})",
+       "inline.json: A: TestHolder._lamp: template \"templates/none.json\" not found"},
+      {R"({"objects":[{"name":"A","layer":"NoSuchLayer"}]})", "inline.json: A: layer: unknown layer \"NoSuchLayer\""},
+  };
+  for (const Case& c : cases) {
+    auto errors = LoadText(c.text);
+    ASSERT_FALSE(errors.empty()) << c.text;
+    EXPECT_EQ(errors.front(), c.expected) << c.text;
+  }
+}
+
+TEST_F(SceneDataTest, OverrideOfAMissingTemplateChildIsReported) {
+  auto errors = LoadText(R"({"objects":[{"template":"templates/lamp.json","overrides":[{"path":"Nope","type":"TestHolder"}]}]})");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "inline.json: Lamp: overrides: no child \"Nope\" in the template");
+}
+
+TEST_F(SceneDataTest, BadSceneDoesNotReplaceTheRunningOne) {
+  ASSERT_TRUE(SceneManager::Get().LoadSceneFile("scenes/good.json"));
+  EXPECT_FALSE(SceneManager::Get().LoadSceneFile("scenes/missing.json"));
+  EXPECT_NE(world.activeScene().FindRoot("Player"), nullptr);
+  EXPECT_TRUE(Log::Contains("scenes/missing.json: file not found", LogLevel::Error));
+}
+
+TEST_F(SceneDataTest, InstantiateTemplateAndCloneKeepInternalReferences) {
+  std::string err;
+  TemplateRef t{"templates/lamp.json", SceneLoader::LoadTemplate("templates/lamp.json", err)};
+  GameObject* a = Instantiate(t, Vec3(1, 0, 0), Quat(1, 0, 0, 0));
+  ASSERT_NE(a, nullptr);
+  auto* lamp = a->GetComponent<TestHolder>();
+  EXPECT_EQ(lamp->awakes, 1);  // woken inside Instantiate
+  EXPECT_EQ(lamp->_other->_other.Get(), lamp);
+  EXPECT_FLOAT_EQ(lamp->_other->transform().position().x, 1.0f);
+
+  GameObject* b = Instantiate(*a);
+  ASSERT_NE(b, nullptr);
+  auto* copy = b->GetComponent<TestHolder>();
+  EXPECT_NE(copy, lamp);
+  EXPECT_EQ(copy->_count, 2);
+  EXPECT_EQ(copy->_other->_other.Get(), copy);  // remapped into the copy
+  EXPECT_NE(copy->_other.Get(), lamp->_other.Get());
+}
+
+TEST_F(SceneDataTest, BackgroundLoadHoldsProgressUntilActivationIsAllowed) {
+  ProjectSettings::Get().scenes = {"good"};
+  Assets::SetRoots({"tests/scene/data"});
+  auto op = SceneManager::Get().LoadSceneAsync("good");
+  ASSERT_TRUE(op);
+  op->allowSceneActivation = false;
+  for (int i = 0; i < 10; ++i) {
+    world.Step();
+    EXPECT_LE(op->progress(), 0.9f);
+  }
+  EXPECT_FALSE(op->isDone());
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  op->allowSceneActivation = true;
+  world.StepFrames(2);
+  EXPECT_TRUE(op->isDone());
+  EXPECT_EQ(SceneManager::Get().activeBuildIndex(), 0);
+  EXPECT_EQ(SceneManager::Get().activeSceneName(), "good");
+}
+
+TEST_F(SceneDataTest, ObjectsKeptAcrossSceneChanges) {
+  GameObject* keeper = world.CreateObject("Keeper");
+  Ref<GameObject> keeperRef = keeper;
+  DontDestroyOnLoad(*keeper);
+  GameObject* local = world.CreateObject("Local");
+  Ref<GameObject> localRef = local;
+  ASSERT_TRUE(SceneManager::Get().LoadSceneFile("scenes/good.json"));
+  world.Step();
+  EXPECT_TRUE(keeperRef);
+  EXPECT_FALSE(localRef);
+}
+
+}  // namespace
+}  // namespace np
