@@ -494,7 +494,8 @@ LoadResult SceneLoader::LoadInto(World& world, Scene& staged, const std::string&
   return LoadJsonInto(world, staged, data, assetPath);
 }
 
-LoadResult SceneLoader::Check(const std::string& assetPath) {
+LoadResult SceneLoader::Check(const std::string& assetPath,
+                              const std::function<void(Scene&, std::vector<std::string>&)>& inspect) {
   LoadResult result;
   const std::string full = Assets::Resolve(assetPath);
   json data;
@@ -508,8 +509,6 @@ LoadResult SceneLoader::Check(const std::string& assetPath) {
     return result;
   }
   // A private world: checking must not touch the running game.
-  World* outer = World::TryCurrent();
-  (void)outer;
   World scratch(WorldConfig{.deterministic = true});
   auto staged = scratch.CreateStagedScene("check", -1);
   if (data.is_object() && data.contains("object")) {
@@ -520,6 +519,7 @@ LoadResult SceneLoader::Check(const std::string& assetPath) {
   } else {
     result = LoadJsonInto(scratch, *staged, data, assetPath);
   }
+  if (result.ok() && inspect) inspect(*staged, result.errors);
   DiscardStaged(scratch, std::move(staged));
   return result;
 }

@@ -46,8 +46,10 @@ class SceneLoader {
   static LoadResult LoadInto(World& world, Scene& staged, const std::string& assetPath);
   static LoadResult LoadJsonInto(World& world, Scene& staged, const nlohmann::json& data, const std::string& fileName);
 
-  // Checks a scene or template file: every type, field, value and reference.
-  static LoadResult Check(const std::string& assetPath);
+  // Checks a scene or template file: every type, field, value and reference. When it loads
+  // cleanly, `inspect` sees the (never woken) objects and may add errors.
+  static LoadResult Check(const std::string& assetPath,
+                          const std::function<void(Scene&, std::vector<std::string>&)>& inspect = {});
 
   static std::shared_ptr<const TemplateAsset> LoadTemplate(const std::string& assetPath, std::string& error);
   static void ClearTemplateCache();
