@@ -1,0 +1,143 @@
+#include "engine/prefs/impl/prefs_file.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/core/log.hpp"
+
+namespace np::prefs_file {
+namespace fs = std::filesystem;
+namespace {
+
+std::string Reason(const char* what, const std::string& path, int err) {
+  return Log::Concat(what, " ", path, ": ", std::strerror(err));
+}
+
+std::string FolderOf(const std::string& path) {
+  const fs::path parent = fs::path(path).parent_path();
+  return parent.empty() ? "." : parent.string();
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+ReadStatus ReadWhole(const std::string& path, std::string& contents, std::string& error) {
+  contents.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return ReadStatus::Missing;
+    error = Reason("cannot open", path, errno);
+    return ReadStatus::Failed;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = path + " is not a regular file";
+    return ReadStatus::Failed;
+  }
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = Reason("cannot read", path, errno);
+      ::close(fd);
+      return ReadStatus::Failed;
+    }
+    if (n == 0) break;
+    contents.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return ReadStatus::Ok;
+}
+
+std::string TempPathFor(const std::string& path) { return path + ".tmp-" + std::to_string(::getpid()); }
+
+std::string ReplaceAtomically(const std::string& path, std::string_view contents) {
+  const std::string folder = FolderOf(path);
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return "cannot create the folder " + folder + ": " + ec.message();
+
+  const std::string temp = TempPathFor(path);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return Reason("cannot create", temp, errno);
+  if (!WriteAll(fd, contents) || ::fsync(fd) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return Reason("cannot write", temp, err);
+  }
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return Reason("cannot write", temp, err);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return Reason("cannot replace", path, err);
+  }
+  // The rename is only durable once the folder's entry is on disk.
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    if (::fsync(dirFd) != 0 && errno != EINVAL)
+      Log::Warning("Preferences: could not flush the folder ", folder, ": ", std::strerror(errno));
+    ::close(dirFd);
+  }
+  return {};
+}
+
+void RemoveStaleTemps(const std::string& path) {
+  const std::string prefix = fs::path(path).filename().string() + ".tmp-";
+  std::error_code ec;
+  for (fs::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid == ::getpid()) continue;
+    if (::kill(pid, 0) != 0 && errno == ESRCH) {
+      std::error_code removeError;
+      fs::remove(it->path(), removeError);
+    }
+  }
+}
+
+std::string MoveAside(const std::string& path, std::string& error) {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  const std::string base = path + ".damaged-" + stamp;
+  std::string target = base;
+  struct stat st {};
+  for (int n = 2; ::lstat(target.c_str(), &st) == 0; ++n) target = base + "-" + std::to_string(n);
+  if (::rename(path.c_str(), target.c_str()) != 0) {
+    error = Reason("cannot rename", path, errno);
+    return {};
+  }
+  return target;
+}
+
+}  // namespace np::prefs_file
