@@ -1,0 +1,149 @@
+#include "engine/audio/audio_clip.hpp"
+
+#include <stb_vorbis.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <unordered_map>
+
+#include "engine/core/log.hpp"
+
+namespace np {
+
+AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<int16_t> samples)
+    : name_(std::move(name)), frequency_(frequency), channels_(channels), samples_(std::move(samples)) {}
+
+AudioClip::~AudioClip() {
+  if (backendHandle_ && release_) release_(backendHandle_);
+}
+
+namespace {
+
+uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+int16_t ToInt16(float f) {
+  f = std::clamp(f, -1.0f, 1.0f);
+  return static_cast<int16_t>(std::lround(f * 32767.0f));
+}
+
+std::shared_ptr<AudioClip> DecodeWav(const uint8_t* d, size_t size, const std::string& name, std::string& error) {
+  if (size < 12 || std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WAVE", 4) != 0) {
+    error = "not a RIFF/WAVE file";
+    return nullptr;
+  }
+  int format = 0, channels = 0, rate = 0, bits = 0;
+  const uint8_t* pcm = nullptr;
+  size_t pcmSize = 0;
+  for (size_t at = 12; at + 8 <= size;) {
+    const uint32_t chunk = U32(d + at + 4);
+    const uint8_t* body = d + at + 8;
+    const size_t avail = std::min<size_t>(chunk, size - at - 8);
+    if (std::memcmp(d + at, "fmt ", 4) == 0 && avail >= 16) {
+      format = U16(body);
+      channels = U16(body + 2);
+      rate = static_cast<int>(U32(body + 4));
+      bits = U16(body + 14);
+      if (format == 0xFFFE && avail >= 26) format = U16(body + 24);  // extensible: the sub-format's tag
+    } else if (std::memcmp(d + at, "data", 4) == 0) {
+      pcm = body;
+      pcmSize = avail;
+    }
+    at += 8 + static_cast<size_t>(chunk) + (chunk & 1);
+  }
+  if (!pcm || channels < 1 || channels > 2 || rate <= 0) {
+    error = "WAV file without a usable format or data chunk (mono or stereo PCM expected)";
+    return nullptr;
+  }
+  const size_t bytes = static_cast<size_t>(bits / 8);
+  const bool pcmInt = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+  const bool pcmFloat = format == 3 && bits == 32;
+  if (!pcmInt && !pcmFloat) {
+    error = "unsupported WAV encoding (format " + std::to_string(format) + ", " + std::to_string(bits) + " bits)";
+    return nullptr;
+  }
+  const size_t count = pcmSize / bytes / static_cast<size_t>(channels) * static_cast<size_t>(channels);
+  std::vector<int16_t> out(count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* s = pcm + i * bytes;
+    if (pcmFloat) {
+      float f;
+      std::memcpy(&f, s, 4);
+      out[i] = ToInt16(f);
+    } else if (bits == 8) {
+      out[i] = static_cast<int16_t>((static_cast<int>(s[0]) - 128) << 8);
+    } else if (bits == 16) {
+      out[i] = static_cast<int16_t>(U16(s));
+    } else {  // 24 and 32 bits: keep the top 16
+      out[i] = static_cast<int16_t>(U16(s + bytes - 2));
+    }
+  }
+  return std::make_shared<AudioClip>(name, rate, channels, std::move(out));
+}
+
+std::shared_ptr<AudioClip> DecodeOgg(const uint8_t* d, size_t size, const std::string& name, std::string& error) {
+  int channels = 0, rate = 0;
+  short* samples = nullptr;
+  const int frames = stb_vorbis_decode_memory(d, static_cast<int>(size), &channels, &rate, &samples);
+  if (frames < 0 || !samples) {
+    error = "damaged Ogg Vorbis stream";
+    return nullptr;
+  }
+  std::vector<int16_t> out;
+  if (channels >= 1 && channels <= 2) out.assign(samples, samples + static_cast<size_t>(frames) * static_cast<size_t>(channels));
+  std::free(samples);
+  if (channels < 1 || channels > 2) {
+    error = "Ogg Vorbis stream with " + std::to_string(channels) + " channels (mono or stereo expected)";
+    return nullptr;
+  }
+  return std::make_shared<AudioClip>(name, rate, channels, std::move(out));
+}
+
+std::unordered_map<std::string, std::shared_ptr<AudioClip>>& ClipCache() {
+  static std::unordered_map<std::string, std::shared_ptr<AudioClip>> cache;
+  return cache;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::Decode(const uint8_t* data, size_t size, const std::string& name, std::string& error) {
+  if (size >= 4 && std::memcmp(data, "OggS", 4) == 0) return DecodeOgg(data, size, name, error);
+  if (size >= 4 && std::memcmp(data, "RIFF", 4) == 0) return DecodeWav(data, size, name, error);
+  error = "not a WAV or Ogg Vorbis file";
+  return nullptr;
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& fullPath, const std::string& name, std::string& error) {
+  std::ifstream in(fullPath, std::ios::binary);
+  if (!in) {
+    error = "cannot open file";
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return Decode(bytes.data(), bytes.size(), name, error);
+}
+
+std::shared_ptr<AudioClip> LoadAudioClip(const std::string& assetPath) {
+  auto& cache = ClipCache();
+  if (auto it = cache.find(assetPath); it != cache.end()) return it->second;
+  const std::string full = Assets::Resolve(assetPath);
+  if (full.empty()) {
+    Log::Error("Sound \"", assetPath, "\" not found");
+    return nullptr;
+  }
+  std::string error;
+  auto clip = AudioClip::LoadFile(full, assetPath, error);
+  if (!clip) {
+    Log::Error("Sound \"", assetPath, "\": ", error);
+    return nullptr;
+  }
+  cache[assetPath] = clip;
+  return clip;
+}
+
+void ClearAudioClipCache() { ClipCache().clear(); }
+
+std::shared_ptr<AudioClip> AssetLoader<AudioClip>::Load(const std::string& path) { return LoadAudioClip(path); }
+
+}  // namespace np
