@@ -6,6 +6,7 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/scene/registry.hpp"
+#include "engine/scene/scene_check.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "support/sound_files.hpp"
 #include "support/test_world.hpp"
@@ -268,7 +269,7 @@ class AnimatorSceneCheck : public test::WorldTest {
     std::filesystem::remove_all(dir);
   }
   std::vector<std::string> CheckScene(const std::string& event, const std::string& components) {
-    return SceneLoader::Check(WriteScene(event, components)).errors;
+    return CheckDataFile(WriteScene(event, components)).errors;
   }
   std::string WriteScene(const std::string& event, const std::string& components) {
     static int n = 0;

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/scene/registry.hpp"
+#include "engine/scene/scene_check.hpp"
 
 namespace np {
 
@@ -32,15 +33,17 @@ bool ArgSuits(OperationArg given, OperationArg taken) {
   return false;
 }
 
-// Scene check: every event of the controller must reach an operation declared by a component
-// of the animated object.
-void CheckAnimator(const Animator& a, LoadContext& ctx) {
-  if (!a._controller) return;
-  std::vector<std::string> errors;
-  auto c = AnimatorController::LoadFile(a._controller.path, errors);
-  for (const auto& e : errors) ctx.Error(e);
+// Scene check: every event of an Animator's controller must reach an operation declared by a
+// component of the animated object.
+void CheckAnimator(const GameObject& owner, const std::string& file, const std::string& objectPath,
+                   std::vector<std::string>& errors) {
+  const Animator* a = owner.GetComponent<Animator>();
+  if (!a || !a->_controller) return;
+  const std::string where = file + ": " + objectPath + ": Animator._controller: ";
+  std::vector<std::string> loadErrors;
+  auto c = AnimatorController::LoadFile(a->_controller.path, loadErrors);
+  for (const auto& e : loadErrors) errors.push_back(where + e);
   if (!c) return;
-  const GameObject& owner = a.gameObject();
   for (const AnimatorState& s : c->states) {
     if (!s.clip) continue;
     for (const AnimationEvent& e : s.clip->events) {
@@ -51,22 +54,23 @@ void CheckAnimator(const Animator& a, LoadContext& ctx) {
             found = op;
             break;
           }
-      const std::string what = "animation event \"" + e.function + "\" (state \"" + s.name + "\" of " + c->name + "): ";
+      const std::string what = where + "animation event \"" + e.function + "\" (state \"" + s.name + "\" of " + c->name + "): ";
       if (!found)
-        ctx.Error(what + "no component on \"" + owner.name() + "\" declares the operation \"" + e.function + "\"");
+        errors.push_back(what + "no component on \"" + owner.name() + "\" declares the operation \"" + e.function + "\"");
       else if (!ArgSuits(e.arg, found->arg))
-        ctx.Error(what + "passes " + ArgName(e.arg) + " but the operation takes " + ArgName(found->arg));
+        errors.push_back(what + "passes " + ArgName(e.arg) + " but the operation takes " + ArgName(found->arg));
     }
   }
 }
+
+[[maybe_unused]] const bool kAnimatorCheck = (AddObjectCheck(&CheckAnimator), true);
 
 }  // namespace
 
 NP_REGISTER(Animator, Component) {
   type.Field("_controller", &Animator::_controller)
       .Field("_speed", &Animator::_speed)
-      .Field("_unscaledTime", &Animator::_unscaledTime)
-      .Check(&CheckAnimator);
+      .Field("_unscaledTime", &Animator::_unscaledTime);
 }
 
 // ---- Parameters ----------------------------------------------------------------------------

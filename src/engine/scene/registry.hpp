@@ -58,10 +58,6 @@ struct TypeInfo {
   std::vector<OperationInfo> operations;
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract types and interfaces
   std::function<bool(const Component&)> matches;       // is this component of this type (or derived)?
-  // Extra validation of a component once its whole file is read (every component of the file
-  // exists and references are resolved); reports through ctx.Error. Subsystems set it with
-  // TypeBuilder::Check (the animator validates its key-frame events against its object).
-  std::function<void(const Component&, LoadContext&)> check;
   uint8_t hooks = Component::kAllHooks;
   const std::type_info* cppType = nullptr;
 
@@ -100,12 +96,6 @@ class TypeBuilder {
   // A configuration field, declared on T or one of its bases.
   template <class F, class C>
   TypeBuilder& Field(std::string name, F C::*member);
-
-  // Validation that needs the whole file (see TypeInfo::check).
-  TypeBuilder& Check(void (*check)(const T&, LoadContext&)) {
-    info_.check = [check](const Component& c, LoadContext& ctx) { check(static_cast<const T&>(c), ctx); };
-    return *this;
-  }
 
   TypeBuilder& Operation(std::string name, void (T::*op)()) {
     info_.operations.push_back({std::move(name), OperationArg::None,

@@ -183,25 +183,6 @@ class Builder final : public LoadContext {
       if (!err.empty()) errors_.push_back(r.where + "reference \"@" + r.spec + "\": " + err);
     }
     deferred_.clear();
-    RunChecks();
-  }
-
-  // Type checks that need the whole file, run once references are resolved.
-  void RunChecks() {
-    auto checks = std::move(checks_);
-    checks_.clear();
-    const std::string file = file_;
-    const auto path = path_;
-    for (auto& c : checks) {
-      file_ = c.file;
-      path_ = c.path;
-      field_ = c.type->name;
-      for (const TypeInfo* t = c.type; t; t = t->base)
-        if (t->check) t->check(*c.component, *this);
-    }
-    file_ = file;
-    path_ = path;
-    field_.clear();
   }
 
   void SetFile(std::string file) { file_ = std::move(file); }
@@ -337,17 +318,8 @@ class Builder final : public LoadContext {
       }
       field_.clear();
       SetFields(*comp, *type, c, {"type", "enabled"});
-      QueueCheck(*comp, *type);
     }
     field_.clear();
-  }
-
-  void QueueCheck(Component& c, const TypeInfo& type) {
-    for (const TypeInfo* t = &type; t; t = t->base)
-      if (t->check) {
-        checks_.push_back({&c, &type, file_, path_});
-        return;
-      }
   }
 
   void BuildChildren(const json& d, GameObject& g, int depth) {
@@ -482,13 +454,6 @@ class Builder final : public LoadContext {
   std::deque<Scope> scopes_{Scope{}};
   Scope* scope_ = &scopes_.front();
   std::vector<Deferred> deferred_;
-  struct PendingCheck {
-    Component* component;
-    const TypeInfo* type;
-    std::string file;
-    std::vector<std::string> path;
-  };
-  std::vector<PendingCheck> checks_;
   std::string file_;
   std::vector<std::string> path_;
   std::string field_;
