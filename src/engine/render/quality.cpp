@@ -1,0 +1,32 @@
+#include "engine/render/quality.hpp"
+
+#include <algorithm>
+
+#include "engine/render/render_system.hpp"
+
+namespace np {
+
+const std::vector<QualityLevel>& QualitySettings::levels() {
+  static const std::vector<QualityLevel> kLevels = {
+      {"Low", false, 512, false, 0.35f, 4, 0.75f},
+      {"Medium", true, 1024, false, 0.7f, 6, 1.0f},
+      {"High", true, 2048, true, 1.0f, 8, 1.0f},
+  };
+  return kLevels;
+}
+
+std::vector<std::string> QualitySettings::names() {
+  std::vector<std::string> n;
+  for (const auto& l : levels()) n.push_back(l.name);
+  return n;
+}
+
+int QualitySettings::GetQualityLevel() { return RenderSystem::Get().qualityLevel; }
+void QualitySettings::SetQualityLevel(int index) {
+  RenderSystem::Get().qualityLevel = std::clamp(index, 0, static_cast<int>(levels().size()) - 1);
+}
+void QualitySettings::IncreaseLevel() { SetQualityLevel(GetQualityLevel() + 1); }
+void QualitySettings::DecreaseLevel() { SetQualityLevel(GetQualityLevel() - 1); }
+const QualityLevel& QualitySettings::current() { return levels()[static_cast<size_t>(GetQualityLevel())]; }
+
+}  // namespace np

@@ -1,0 +1,32 @@
+// Quality levels: "Low", "Medium", "High" (index 0..2). They differ in shadows (none on Low, a
+// small shadow map on Medium, a larger and softer one on High), in how many particles systems may
+// emit, in the number of lights per frame and in the render scale.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace np {
+
+struct QualityLevel {
+  std::string name;
+  bool shadows = true;
+  int shadowResolution = 1024;
+  bool softShadows = true;
+  float particleBudget = 1;  // multiplies emission and caps live particles
+  int maxLights = 8;
+  float renderScale = 1;  // fraction of the window's pixels drawn in 3D
+};
+
+class QualitySettings {
+ public:
+  static const std::vector<QualityLevel>& levels();
+  static std::vector<std::string> names();
+  static int GetQualityLevel();
+  // Out-of-range indices are clamped.
+  static void SetQualityLevel(int index);
+  static void IncreaseLevel();
+  static void DecreaseLevel();
+  static const QualityLevel& current();
+};
+
+}  // namespace np

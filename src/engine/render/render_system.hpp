@@ -1,0 +1,105 @@
+// The renderer's per-world state: the live cameras, lights and renderers, the scene's
+// environment, the quality level and the interface draw list; and, when a window is open, the
+// drawing backend that turns them into a picture each frame. Headless worlds keep the state and
+// draw nothing.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.hpp"
+#include "engine/render/render_settings.hpp"
+#include "engine/render/ui_draw.hpp"
+
+namespace np {
+
+class Camera;
+class Light;
+class Renderer;
+class ParticleSystem;
+
+struct RenderStats {
+  int cameras = 0;
+  int drawCalls = 0;
+  int triangles = 0;
+  int visibleRenderers = 0;
+  int culledRenderers = 0;  // outside a camera's view or its culling mask
+  int lights = 0;
+};
+
+// The drawing side (OpenGL); see impl/.
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+  virtual void DrawFrame(class RenderSystem& system, RenderStats& stats) = 0;
+  // Reads the last drawn frame as RGBA8, rows top first.
+  virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
+  virtual void Present() = 0;
+};
+
+class RenderSystem final : public EngineSystem {
+ public:
+  explicit RenderSystem(World& world);
+  ~RenderSystem() override;
+
+  static RenderSystem& Get() { return World::Current().GetSystem<RenderSystem>(); }
+
+  void Add(Camera* c);
+  void Remove(Camera* c);
+  void Add(Light* l);
+  void Remove(Light* l);
+  void Add(Renderer* r);
+  void Remove(Renderer* r);
+  void Add(ParticleSystem* p);
+  void Remove(ParticleSystem* p);
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  const std::vector<Light*>& lights() const { return lights_; }
+  const std::vector<Renderer*>& renderers() const { return renderers_; }
+  const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
+  // Enabled cameras in drawing order (depth, then the order they were enabled).
+  std::vector<Camera*> SortedCameras() const;
+  // The renderers a camera draws: in its culling mask and inside its view.
+  std::vector<Renderer*> VisibleRenderers(const Camera& camera, float aspect) const;
+  // Up to `max` lights for a frame seen from a point: directional first, then by brightness at it.
+  std::vector<Light*> PickLights(Vec3 eye, int max) const;
+
+  Environment& environment() { return environment_; }
+  UiDrawList& uiDrawList() { return ui_; }
+  int qualityLevel = 2;
+
+  void SetBackend(std::unique_ptr<RenderBackend> backend);
+  RenderBackend* backend() const { return backend_.get(); }
+  const RenderStats& stats() const { return stats_; }
+
+  // Saves the next drawn frame as PNG (answers false when headless). The result is logged.
+  bool RequestScreenshot(const std::string& path);
+  // Saves the last drawn frame now.
+  bool SaveScreenshot(const std::string& path);
+  // Called with the frame's pixels after each drawn frame (tests and tools).
+  std::function<void(int width, int height, const std::vector<uint8_t>& rgba)> onFrameDrawn;
+
+  void BeginFrame() override;
+  void Animate(float dt) override;
+  void Render() override;
+  void EndFrame() override;
+  int Order() const override { return 1000; }
+
+ private:
+  World& world_;
+  std::vector<Camera*> cameras_;
+  std::vector<Light*> lights_;
+  std::vector<Renderer*> renderers_;
+  std::vector<ParticleSystem*> particles_;
+  Environment environment_;
+  UiDrawList ui_;
+  std::unique_ptr<RenderBackend> backend_;
+  RenderStats stats_;
+  std::string screenshotPath_;
+  bool drewFrame_ = false;
+};
+
+// Writes RGBA8 pixels (rows top first) as a PNG file; answers false (logged) on failure.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);
+
+}  // namespace np
