@@ -12,7 +12,7 @@ class InterstitialShower : public AdController {
   np::Event<> EndAd;
 
   void RequestInterstitial();
-  void ShowAd();
+  virtual void ShowAd();
 
  private:
   np::Routine EndOnNextFrame();

@@ -1,0 +1,23 @@
+#include "items/tasker.hpp"
+
+#include "engine/scene/registry.hpp"
+
+namespace nightpaw {
+
+void TaskAdapter::Awake() { GetTasker(); }
+
+Tasker* TaskAdapter::GetTasker() {
+  if (!_lookedUp) {
+    _lookedUp = true;
+    _tasker = GetComponent<nightpaw::Tasker>();
+    _taskerComponent = dynamic_cast<np::Component*>(_tasker);
+  }
+  return _taskerComponent ? _tasker : nullptr;
+}
+
+}  // namespace nightpaw
+
+using nightpaw::TaskAdapter;
+using nightpaw::Tasker;
+NP_REGISTER_INTERFACE(Tasker) {}
+NP_REGISTER(TaskAdapter, Component) {}

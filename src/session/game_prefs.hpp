@@ -1,0 +1,56 @@
+// Every key the game keeps in the preference store, with the few rules that belong to a key
+// rather than to one reader (the reached day never decreases; the money travels with its shadow).
+// Settings sliders and other single readers use the store directly with these key names.
+#pragma once
+#include <string>
+
+namespace nightpaw {
+
+struct PrefKeys {
+  static constexpr const char* SavedDay = "saved_day";           // int, default 1
+  static constexpr const char* Lang = "lang";                    // int, default 43 (not chosen)
+  static constexpr const char* Ad = "Ad";                        // int, default -1 (not answered)
+  static constexpr const char* CatType = "cattype";              // int, default 1
+  static constexpr const char* Money = "bab";                    // int, default 10
+  static constexpr const char* MoneyShadow = "rbl";              // text, default the shadow of 10
+  static constexpr const char* CameraSensivity = "camera_sensivity";  // int, default slider min - 1
+  static constexpr const char* MusicVolume = "music_volume";     // int, default slider min - 1
+  static constexpr const char* PromptSetting = "prompt_setting"; // int, default slider min - 1
+  static constexpr const char* ScreamerSetting = "screamer_setting";  // int, default slider min - 1
+  static constexpr const char* ItemsLight = "items_light";       // int, default slider min - 1
+  static constexpr const char* GraphicSetting = "GraphicSetting";  // int, default lowest toggle - 1
+  // One more key per shop category: the category's own name, int, default -1.
+};
+
+struct PrefDefaults {
+  static constexpr int SavedDay = 1;
+  static constexpr int Lang = 43;
+  static constexpr int Ad = -1;
+  static constexpr int CatType = 1;
+  static constexpr int Money = 10;
+  static constexpr int ShopCategoryProduct = -1;
+};
+
+class GamePrefs {
+ public:
+  // The highest day reached ("saved_day"); absent reads 1.
+  static int SavedDay();
+  // Stores `day` when it is larger than the stored value; the reached day never goes down.
+  static void RaiseSavedDay(int day);
+
+  // The wallet's amount. SaveMoney writes "bab" together with its shadow "rbl". LoadMoney answers
+  // the stored amount, or 0 when the shadow does not match it (an edited store).
+  static void SaveMoney(int amount);
+  static int LoadMoney();
+  // The shadow text of an amount: the amount with a keyed checksum (see kMoneyShadowKey).
+  static std::string MoneyShadow(int amount);
+
+  // The product number to restore for a shop category (-1 when none).
+  static int ShopCategoryProduct(const std::string& category);
+};
+
+// The key of the money shadow's checksum. It makes hand edits of "bab" evident; it is not a secret
+// and protects nothing else. Changing it resets every stored wallet to 0.
+inline constexpr const char* kMoneyShadowKey = "nightpaw.wallet.shadow.v1";
+
+}  // namespace nightpaw

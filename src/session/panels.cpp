@@ -1,0 +1,37 @@
+#include "session/panels.hpp"
+
+#include "engine/scene/registry.hpp"
+#include "session/scene_controller.hpp"
+
+namespace nightpaw {
+
+void LoaderProgressBar::Increment(float progress) { _fillAmount = std::clamp(progress, 0.0f, 1.0f); }
+
+void LoaderProgressBar::ResetFillAmount() { _fillAmount = 0; }
+
+void LoaderPanel::ShowProgress(SceneController& sceneController) {
+  _sceneController = &sceneController;
+  if (auto* bar = _progressBar.Get()) bar->ResetFillAmount();
+  sceneController.IncrementProgess.Subscribe(this, &LoaderPanel::OnIncrementProgress);
+}
+
+void LoaderPanel::OnIncrementProgress(float progress) {
+  if (auto* bar = _progressBar.Get()) bar->Increment(progress);
+  if (progress >= 1.0f)
+    if (auto* controller = _sceneController.Get())
+      controller->IncrementProgess.Unsubscribe(this, &LoaderPanel::OnIncrementProgress);
+}
+
+}  // namespace nightpaw
+
+using nightpaw::DayWindow;
+using nightpaw::LoaderPanel;
+using nightpaw::LoaderProgressBar;
+using nightpaw::PanelSceneController;
+
+NP_REGISTER_ABSTRACT(PanelSceneController, Component) {}
+NP_REGISTER(LoaderProgressBar, Component) {}
+NP_REGISTER(LoaderPanel, PanelSceneController) {
+  type.Field("_progressBar", &LoaderPanel::_progressBar).Field("_sceneController", &LoaderPanel::_sceneController);
+}
+NP_REGISTER(DayWindow, PanelSceneController) {}
