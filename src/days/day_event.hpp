@@ -9,6 +9,7 @@
 #include "engine/core/object.hpp"
 #include "engine/scene/field_codecs.hpp"
 #include "items/tasker.hpp"
+#include "localization/text_key.hpp"
 
 namespace nightpaw {
 
@@ -20,10 +21,10 @@ class DayEvent : public np::Component, public Tasker {
 
   int _dayNum = 1;
   std::vector<np::Ref<TaskAdapter>> _taskers;  // what makes the day done
-  std::string _taskKeyPrompt;                  // what is still to do today
+  TextKey _taskKeyPrompt;                      // what is still to do today
 
   int DayNum() const { return _dayNum; }
-  const std::string& TaskKeyPrompt() const { return _taskKeyPrompt; }
+  const std::string& TaskKeyPrompt() const { return _taskKeyPrompt.key; }
   bool RemoveFlag() const { return _removeFlag; }
   StateDay CurrentState() const { return _currentState; }
 
@@ -35,7 +36,7 @@ class DayEvent : public np::Component, public Tasker {
 
   // True when every task adapter's tasker is done (asked in order, stopping at the first that is not).
   bool IsDoneForUse() override;
-  std::string GetTask() override { return _taskKeyPrompt; }
+  std::string GetTask() override { return _taskKeyPrompt.key; }
 
  protected:
   void Awake() override;
