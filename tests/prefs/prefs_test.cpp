@@ -248,6 +248,31 @@ TEST(PrefsFlush, EveryWorldFlushesAndTheEndOfAWorldSavesWhatIsPending) {
   Log::SetEcho(true);
 }
 
+// A settings system that stores a value from inside the frame loop, before any flusher exists.
+class VolumeSystem : public EngineSystem {
+ public:
+  explicit VolumeSystem(World&) {}
+  void BeginFrame() override { Prefs::Get().SetInt("music_volume", ++frames); }
+  int frames = 0;
+};
+class IdleSystem : public EngineSystem {
+ public:
+  explicit IdleSystem(World&) {}
+};
+
+TEST(PrefsFlush, AFirstChangeFromInsideTheFrameLoopIsFlushedToo) {
+  Log::SetEcho(false);
+  test::ScopedPrefs store;
+  World world(test::DeterministicConfig());
+  auto& volume = world.GetSystem<VolumeSystem>();
+  world.GetSystem<IdleSystem>();  // runs after it in every phase
+  world.StepSeconds(3);
+  EXPECT_TRUE(fs::exists(store.path()));
+  EXPECT_GT(nlohmann::json::parse(ReadText(store.path()))["values"]["music_volume"], 60);
+  EXPECT_LE(nlohmann::json::parse(ReadText(store.path()))["values"]["music_volume"], volume.frames);
+  Log::SetEcho(true);
+}
+
 // ---- Damage and failures -------------------------------------------------------------------
 
 TEST_F(PrefsTest, ADamagedFileIsSetAsideAndTheGameStartsFromDefaults) {

@@ -61,25 +61,23 @@ bool FromHex(const std::string& hex, std::string& out) {
   return true;
 }
 
-// A JSON number as a stored value: integers must fit an int, floats a float.
-template <class V>
-std::optional<V> NumberValue(const Json& j) {
-  if (j.is_number_integer()) {
-    if (j.is_number_unsigned()) {
-      const auto u = j.get<uint64_t>();
-      if (u > static_cast<uint64_t>(INT_MAX)) return std::nullopt;
-      return V(static_cast<int>(u));
-    }
+// JSON numbers as stored values: integers must fit an int, floats a float.
+std::optional<int> IntOf(const Json& j) {
+  if (j.is_number_unsigned()) {
+    const auto u = j.get<uint64_t>();
+    if (u <= static_cast<uint64_t>(INT_MAX)) return static_cast<int>(u);
+  } else if (j.is_number_integer()) {
     const auto i = j.get<int64_t>();
-    if (i < INT_MIN || i > INT_MAX) return std::nullopt;
-    return V(static_cast<int>(i));
-  }
-  if (j.is_number_float()) {
-    const double d = j.get<double>();
-    if (!(std::fabs(d) <= FLT_MAX)) return std::nullopt;
-    return V(static_cast<float>(d));
+    if (i >= INT_MIN && i <= INT_MAX) return static_cast<int>(i);
   }
   return std::nullopt;
+}
+
+std::optional<float> FloatOf(const Json& j) {
+  if (!j.is_number_float()) return std::nullopt;
+  const double d = j.get<double>();
+  if (!(std::fabs(d) <= FLT_MAX)) return std::nullopt;
+  return static_cast<float>(d);
 }
 
 }  // namespace
@@ -232,8 +230,10 @@ void Prefs::Load(const std::string& filePath) {
   for (const auto& [key, j] : doc["values"].items()) {
     if (j.is_string()) {
       values_[key] = j.get<std::string>();
-    } else if (auto v = NumberValue<Value>(j)) {
-      values_[key] = *v;
+    } else if (const auto i = IntOf(j)) {
+      values_[key] = *i;
+    } else if (const auto f = FloatOf(j)) {
+      values_[key] = *f;
     } else {
       skip(key, j.is_number() ? "number out of range" : "not an integer, float or text");
     }
@@ -250,13 +250,12 @@ void Prefs::Load(const std::string& filePath) {
     const Json& v = e["value"];
     if (kind == "text" && v.is_string() && FromHex(v.get<std::string>(), text)) {
       values_[key] = text;
-    } else if (kind == "int" && v.is_number_integer() && NumberValue<Value>(v)) {
-      values_[key] = *NumberValue<Value>(v);
+    } else if (kind == "int" && IntOf(v)) {
+      values_[key] = *IntOf(v);
     } else if (kind == "float" && v.is_string() && (v == "nan" || v == "inf" || v == "-inf")) {
       values_[key] = v == "nan" ? std::nanf("") : v == "inf" ? HUGE_VALF : -HUGE_VALF;
     } else if (kind == "float" && v.is_number()) {
-      const auto f = NumberValue<Value>(Json(v.get<double>()));
-      if (f) values_[key] = *f;
+      if (const auto f = FloatOf(Json(v.get<double>()))) values_[key] = *f;
       else skip(key, "number out of range");
     } else {
       skip(key, "malformed encoded value");
