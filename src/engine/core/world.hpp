@@ -145,7 +145,9 @@ class World {
   void CompactLists();
   template <class F>
   void ForSystems(F&& f) {
-    for (auto* s : ordered_) f(*s);
+    // A hook may create a system (first use inside the frame loop); it joins from the next phase.
+    const std::vector<EngineSystem*> systems = ordered_;
+    for (auto* s : systems) f(*s);
   }
 
   WorldConfig config_;
