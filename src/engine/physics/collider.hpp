@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/bounds.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/types.hpp"
 
@@ -11,20 +12,6 @@ namespace np {
 class Rigidbody;
 class PhysicsWorld;
 struct ColliderProxy;
-
-// An axis-aligned box in world space.
-struct Bounds {
-  Vec3 center{0};
-  Vec3 extents{0};  // half the size
-
-  Vec3 min() const { return center - extents; }
-  Vec3 max() const { return center + extents; }
-  Vec3 size() const { return extents * 2.0f; }
-  bool Contains(Vec3 p) const;
-  bool Intersects(const Bounds& other) const;
-  void Encapsulate(Vec3 p);
-  static Bounds FromMinMax(Vec3 min, Vec3 max) { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
-};
 
 enum class ColliderShape { Box, Sphere, Capsule, Mesh, Character };
 

@@ -9,20 +9,6 @@
 
 namespace np {
 
-// ---- Bounds ------------------------------------------------------------------------------------
-
-bool Bounds::Contains(Vec3 p) const {
-  const Vec3 d = glm::abs(p - center);
-  return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;
-}
-
-bool Bounds::Intersects(const Bounds& o) const {
-  const Vec3 d = glm::abs(o.center - center), e = o.extents + extents;
-  return d.x <= e.x && d.y <= e.y && d.z <= e.z;
-}
-
-void Bounds::Encapsulate(Vec3 p) { *this = FromMinMax(glm::min(min(), p), glm::max(max(), p)); }
-
 namespace {
 
 Bounds BoxBounds(const Transform& t, Vec3 center, Vec3 size) {

@@ -9,20 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/bounds.hpp"
 #include "engine/core/types.hpp"
 
 namespace np {
-
-struct Bounds {
-  Vec3 center{0};
-  Vec3 extents{0};  // half size
-  Vec3 min() const { return center - extents; }
-  Vec3 max() const { return center + extents; }
-  // The axis-aligned box around this box moved by a matrix.
-  Bounds Transformed(const Mat4& m) const;
-  void Encapsulate(Vec3 point);
-  bool Intersects(const Bounds& o) const;
-};
 
 enum class PrimitiveType { Box, Plane, Quad, Sphere, Capsule, Cylinder, Cone };
 
