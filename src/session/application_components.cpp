@@ -2,11 +2,11 @@
 
 #include "engine/core/world.hpp"
 #include "engine/scene/registry.hpp"
-#include "platform/platform.hpp"
+#include "engine/input/application.hpp"
 
 namespace nightpaw {
 
-void ExitApplication::Exit() { Platform::Quit(); }
+void ExitApplication::Exit() { np::Application::Quit(); }
 
 void StandlaloneChecker::Awake() { RemoveSelf(); }
 

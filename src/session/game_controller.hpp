@@ -1,12 +1,10 @@
 // The per-scene hub: the scene controller, the difficulty provider, the shop flags and the shared
 // sound source for one-shot sounds. Also the one-shot hand-over of that hub to a spawned item.
 #pragma once
+#include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
-
-namespace np {
-class AudioSource;
-}
 
 namespace nightpaw {
 
@@ -27,6 +25,8 @@ class GameController : public np::Component {
   np::Ref<GameSceneController> _gameSceneController;
   np::Ref<nightpaw::DifficultyManager> _difficultyManager;
   np::Ref<nightpaw::InAppShopManager> _inAppShopManager;
+  np::AssetRef<np::AudioClip> _audioClipClick;
+  np::Ref<np::AudioSource> _audioSource;
 };
 
 // Scene data handed to an item that asks for it.

@@ -3,6 +3,7 @@
 
 #include "ads/interstitial_shower.hpp"
 #include "engine/scene/registry.hpp"
+#include "engine/input/application.hpp"
 #include "session/application_components.hpp"
 #include "session/panels.hpp"
 #include "session/scene_controller.hpp"
@@ -255,7 +256,7 @@ TEST_F(GameTest, DesktopOnlyMarkersRemoveThemselvesOrTheirObject) {
   ASSERT_NE(lamp, nullptr);
   EXPECT_EQ(lamp->GetComponent<StandlaloneChecker>(), nullptr);
   lamp->GetComponent<ExitApplication>()->Exit();
-  EXPECT_TRUE(Platform::QuitRequested());
+  EXPECT_TRUE(np::Application::quitRequested());
 }
 
 }  // namespace

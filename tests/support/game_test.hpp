@@ -19,13 +19,11 @@ class GameTest : public np::test::WorldTest {
  protected:
   GameTest() {
     nightpaw::GameSessionData::Reset();
-    nightpaw::Platform::Reset();
     np::Assets::SetDefaultRootsFromEnvironment();
     np::ProjectSettings::Load();
   }
   ~GameTest() override {
     nightpaw::GameSessionData::Reset();
-    nightpaw::Platform::Reset();
     np::SceneLoader::ClearTemplateCache();
   }
 
