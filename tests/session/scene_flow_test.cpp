@@ -6,6 +6,7 @@
 #include "engine/input/application.hpp"
 #include "session/application_components.hpp"
 #include "session/panels.hpp"
+#include "session/start_cut_scene_manager.hpp"
 #include "session/scene_controller.hpp"
 #include "support/game_test.hpp"
 
@@ -257,6 +258,28 @@ TEST_F(GameTest, DesktopOnlyMarkersRemoveThemselvesOrTheirObject) {
   EXPECT_EQ(lamp->GetComponent<StandlaloneChecker>(), nullptr);
   lamp->GetComponent<ExitApplication>()->Exit();
   EXPECT_TRUE(np::Application::quitRequested());
+}
+
+}  // namespace
+}  // namespace nightpaw
+
+namespace nightpaw {
+namespace {
+
+TEST_F(SceneFlowTest, TheOpeningSceneLeadsToTheMenuAtItsEndOrWhenSkipped) {
+  for (bool skip : {false, true}) {
+    ASSERT_TRUE(np::SceneManager::Get().LoadScene("StartScene"));
+    world.Step();
+    if (skip) {
+      world.StepSeconds(2);
+      Find<StartCutSceneManager>("IntroManager")->Skip();
+      EXPECT_TRUE(world.StepUntil([&] { return ActiveScene() == "MenuScene"; }, 120)) << "within two seconds";
+    } else {
+      world.StepSeconds(29);
+      EXPECT_EQ(ActiveScene(), "StartScene");
+      EXPECT_TRUE(world.StepUntil([&] { return ActiveScene() == "MenuScene"; }, 180));
+    }
+  }
 }
 
 }  // namespace
