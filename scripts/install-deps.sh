@@ -5,7 +5,7 @@ PACKAGES="
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libgl-dev libgles-dev libegl-dev libgl1-mesa-dri mesa-utils
   libbullet-dev librecast-dev
-  libopenal-dev libopenal1
+  libopenal-dev libopenal1 libvorbis-dev
   libfreetype-dev libharfbuzz-dev libfribidi-dev
   nlohmann-json3-dev libglm-dev libstb-dev libtinygltf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
