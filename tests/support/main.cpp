@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(gDataRoot, ec);
   });
 
+  // No test may reach a real sound card.
+  ::setenv("ALSOFT_DRIVERS", "null", 0);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -5,10 +5,10 @@
 namespace np::test {
 std::string AssetDir() {
   const char* d = std::getenv("NIGHTPAW_ASSETS");
-  return d ? d : "assets";
+  return d ? d : NIGHTPAW_TEST_ASSETS;
 }
 std::string GeneratedDir() {
   const char* d = std::getenv("NIGHTPAW_GENERATED");
-  return d ? d : "build/release/generated";
+  return d ? d : NIGHTPAW_TEST_GENERATED;
 }
 }  // namespace np::test
