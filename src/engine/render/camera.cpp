@@ -16,8 +16,10 @@ NP_ENUM(np::CameraClearFlags, Skybox, SolidColor, Depth, Nothing)
 namespace np {
 
 void Camera::ResolveMask() const {
-  if (maskResolved_) return;
+  // Data may set the names after creation (scene loading, tests): resolve again when they change.
+  if (maskResolved_ && resolvedFrom_ == _cullingMask) return;
   maskResolved_ = true;
+  resolvedFrom_ = _cullingMask;
   uint32_t m = 0;
   for (const std::string& name : _cullingMask) {
     if (name == "Everything") {

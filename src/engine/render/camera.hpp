@@ -66,6 +66,7 @@ class Camera : public Component {
   void ResolveMask() const;
   mutable uint32_t mask_ = 0xFFFFFFFFu;
   mutable bool maskResolved_ = false;
+  mutable std::vector<std::string> resolvedFrom_;
   bool maskSetInCode_ = false;
 };
 

@@ -8,6 +8,7 @@
 
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
+#include "engine/render/particles.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/scene/field_codecs.hpp"
 
@@ -32,6 +33,22 @@ struct FieldCodec<std::shared_ptr<Texture>> {
   static std::string TypeName() { return "texture"; }
   static bool Read(const nlohmann::json& v, std::shared_ptr<Texture>& out, LoadContext& ctx);
   static void Write(const std::shared_ptr<Texture>& in, nlohmann::json& j, SaveContext& ctx);
+};
+
+// Gradients: [{"time": 0, "color": "#ffcc88"}, {"time": 1, "color": [1, 0.2, 0, 0]}].
+template <>
+struct FieldCodec<Gradient> {
+  static std::string TypeName() { return "gradient"; }
+  static bool Read(const nlohmann::json& v, Gradient& out, LoadContext& ctx);
+  static void Write(const Gradient& in, nlohmann::json& j, SaveContext& ctx);
+};
+
+// Bursts: {"time": 0, "count": 30}.
+template <>
+struct FieldCodec<ParticleBurst> {
+  static std::string TypeName() { return "burst"; }
+  static bool Read(const nlohmann::json& v, ParticleBurst& out, LoadContext& ctx);
+  static void Write(const ParticleBurst& in, nlohmann::json& j, SaveContext& ctx);
 };
 
 }  // namespace np

@@ -11,7 +11,10 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/camera.hpp"
+#include "engine/render/impl/frustum.hpp"
 #include "engine/render/light.hpp"
+#include "engine/render/particles.hpp"
+#include "engine/render/quality.hpp"
 #include "engine/render/renderer.hpp"
 
 namespace np {
@@ -29,27 +32,6 @@ void RemoveOne(std::vector<T*>& v, T* p) {
   if (auto it = std::find(v.begin(), v.end(), p); it != v.end()) v.erase(it);
 }
 
-// The six planes of a view-projection matrix (normals inward).
-struct Frustum {
-  Vec4 planes[6];
-  explicit Frustum(const Mat4& m) {
-    const glm::mat4 t = glm::transpose(m);
-    planes[0] = t[3] + t[0];
-    planes[1] = t[3] - t[0];
-    planes[2] = t[3] + t[1];
-    planes[3] = t[3] - t[1];
-    planes[4] = t[3] + t[2];
-    planes[5] = t[3] - t[2];
-  }
-  bool Sees(const Bounds& b) const {
-    for (const Vec4& p : planes) {
-      const Vec3 n(p);
-      const float r = glm::dot(b.extents, glm::abs(n));
-      if (glm::dot(n, b.center) + p.w + r < 0) return false;
-    }
-    return true;
-  }
-};
 }  // namespace
 
 void RenderSystem::Add(Camera* c) { AddUnique(cameras_, c); }
@@ -114,7 +96,12 @@ void RenderSystem::BeginFrame() {
   drewFrame_ = false;
 }
 
-void RenderSystem::Animate(float) {}
+void RenderSystem::Animate(float dt) {
+  // Particles advance headless too, so that tests and the runner see what a window would show.
+  const float budget = QualitySettings::current().particleBudget;
+  const std::vector<ParticleSystem*> live = particles_;
+  for (ParticleSystem* p : live) p->Simulate(dt, budget);
+}
 
 void RenderSystem::Render() {
   stats_ = {};

@@ -1,0 +1,759 @@
+#include "engine/render/impl/gl_renderer.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/render/impl/frustum.hpp"
+#include "engine/render/impl/gl.hpp"
+#include "engine/render/impl/gl_shaders.hpp"
+#include "engine/render/impl/gpu_types.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/particles.hpp"
+#include "engine/render/quality.hpp"
+#include "engine/render/renderer.hpp"
+
+namespace np {
+namespace {
+
+constexpr int kMaxLights = 8;
+
+Vec3 ToLinear(Color c) { return glm::pow(glm::max(Vec3(c.r, c.g, c.b), Vec3(0)), Vec3(2.2f)); }
+
+GLuint Compile(GLenum kind, const std::string& src, std::string& error) {
+  GLuint s = glCreateShader(kind);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error += log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+struct Program {
+  GLuint id = 0;
+  std::unordered_map<std::string, GLint> locations;
+  GLint operator[](const char* name) {
+    auto it = locations.find(name);
+    if (it != locations.end()) return it->second;
+    const GLint l = glGetUniformLocation(id, name);
+    locations.emplace(name, l);
+    return l;
+  }
+};
+
+bool Link(Program& prog, const std::string& prefix, const char* vs, const char* fs, std::string& error) {
+  const GLuint v = Compile(GL_VERTEX_SHADER, prefix + vs, error);
+  const GLuint f = Compile(GL_FRAGMENT_SHADER, prefix + fs, error);
+  if (!v || !f) return false;
+  prog.id = glCreateProgram();
+  glAttachShader(prog.id, v);
+  glAttachShader(prog.id, f);
+  glLinkProgram(prog.id);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(prog.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(prog.id, sizeof log, nullptr, log);
+    error += log;
+    return false;
+  }
+  return true;
+}
+
+struct Target {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0;
+  void Ensure(int w, int h, bool withDepth) {
+    if (fbo && w == width && h == height) return;
+    Release();
+    width = w;
+    height = h;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    if (withDepth) {
+      glGenRenderbuffers(1, &depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Error("Renderer: offscreen target ", w, "x", h, " is incomplete");
+  }
+  void Release() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (color) glDeleteRenderbuffers(1, &color);
+    if (depth) glDeleteRenderbuffers(1, &depth);
+    fbo = color = depth = 0;
+  }
+};
+
+struct DrawKey {
+  const Mesh* mesh;
+  int subMesh;
+  const Material* material;
+  bool operator==(const DrawKey&) const = default;
+};
+struct DrawKeyHash {
+  size_t operator()(const DrawKey& k) const {
+    return std::hash<const void*>()(k.mesh) ^ (std::hash<const void*>()(k.material) * 31) ^ static_cast<size_t>(k.subMesh) * 131;
+  }
+};
+
+struct Batch {
+  DrawKey key;
+  uint32_t first = 0;  // into the frame's instance matrices
+  uint32_t count = 0;
+  bool castShadows = false;
+};
+
+struct ParticleVertex {
+  Vec3 pos;
+  Vec2 uv;
+  Vec4 color;
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  std::string prefix;
+  Program lit, depth, ui, particle;
+  Target scene, output;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  int shadowSize = 0;
+  GLuint instanceVbo = 0;
+  size_t instanceCapacity = 0;
+  GLuint uiVao = 0, uiVbo = 0, uiIbo = 0;
+  GLuint particleVao = 0, particleVbo = 0;
+  std::shared_ptr<Texture> dot;  // default particle
+  uint32_t context = 0;
+
+  // Per frame.
+  std::vector<Mat4> instances;
+  std::vector<Batch> opaque;
+  std::vector<const Renderer*> transparent;
+  Mat4 shadowViewProj{1};
+  int shadowLight = -1;  // index in the frame's lights
+  const Light* shadowCaster = nullptr;
+
+  GLuint TextureId(const Texture* t) {
+    if (!t) t = Texture::White().get();
+    Texture::Gpu* g = t->gpu();
+    if (!g || g->context != context) {
+      auto fresh = std::make_unique<Texture::Gpu>();
+      fresh->context = context;
+      glGenTextures(1, &fresh->texture);
+      g = fresh.get();
+      t->SetGpu(std::move(fresh));
+    }
+    if (g->version != t->version()) {
+      glBindTexture(GL_TEXTURE_2D, g->texture);
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+      const bool mips = t->mipmaps && t->filter == TextureFilter::Linear;
+      if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+      const GLint mag = t->filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : mag);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+      const GLint wrap = t->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+      g->version = t->version();
+    }
+    return g->texture;
+  }
+
+  // Binds a mesh's vertex arrays (uploading it first when it changed).
+  bool BindMesh(const Mesh& m) {
+    Mesh::Gpu* g = m.gpu();
+    if (!g || g->context != context) {
+      auto fresh = std::make_unique<Mesh::Gpu>();
+      fresh->context = context;
+      glGenVertexArrays(1, &fresh->vao);
+      glGenBuffers(1, &fresh->vbo);
+      glGenBuffers(1, &fresh->ibo);
+      g = fresh.get();
+      m.SetGpu(std::move(fresh));
+    }
+    glBindVertexArray(g->vao);
+    if (g->version != m.version()) {
+      std::vector<float> v;
+      v.reserve(m.positions.size() * 8);
+      for (size_t i = 0; i < m.positions.size(); ++i) {
+        const Vec3 p = m.positions[i];
+        const Vec3 n = i < m.normals.size() ? m.normals[i] : kUp;
+        const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0);
+        v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+      }
+      glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
+      // Indices that point past the vertices would read outside the buffer: clamp them.
+      std::vector<uint32_t> idx = m.indices;
+      const auto maxIndex = static_cast<uint32_t>(m.positions.empty() ? 0 : m.positions.size() - 1);
+      for (uint32_t& i : idx) i = std::min(i, maxIndex);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+      const GLsizei stride = 8 * sizeof(float);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+      for (GLuint a = 3; a < 7; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+      }
+      g->version = m.version();
+    }
+    return true;
+  }
+
+  // Points the bound mesh's instance attributes at matrices [first, ...) of the instance buffer.
+  void PointInstances(uint32_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                            reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(Mat4) + c * sizeof(Vec4)));
+  }
+
+  void UploadInstances() {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const size_t bytes = std::max<size_t>(instances.size(), 1) * sizeof(Mat4);
+    if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+    if (!instances.empty())
+      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Mat4)), instances.data());
+  }
+
+  void EnsureShadowMap(int size) {
+    if (shadowTex && size == shadowSize) return;
+    if (shadowTex) glDeleteTextures(1, &shadowTex);
+    if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+    shadowSize = size;
+    glGenTextures(1, &shadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    glDrawBuffers(0, nullptr);
+    glReadBuffer(GL_NONE);
+  }
+
+  // Collects a camera's (or a light's) draws: opaque ones batched by mesh, sub-mesh and material.
+  void Collect(const std::vector<Renderer*>& visible, Vec3 eye, bool shadowPass) {
+    instances.clear();
+    opaque.clear();
+    transparent.clear();
+    std::unordered_map<DrawKey, std::vector<const Renderer*>, DrawKeyHash> groups;
+    std::vector<DrawKey> order;
+    for (const Renderer* r : visible) {
+      const Mesh* mesh = r->drawnMesh();
+      if (!mesh) continue;
+      const auto& mats = r->sharedMaterials();
+      const int slots = std::max(mesh->subMeshCount(), static_cast<int>(mats.size()));
+      bool anyTransparent = false;
+      for (int i = 0; i < slots; ++i) {
+        const Material* m = mats.empty() ? nullptr : mats[static_cast<size_t>(std::min(i, static_cast<int>(mats.size()) - 1))].get();
+        if (!m) m = Material::Default().get();
+        if (m->transparent()) {
+          anyTransparent = true;
+          continue;
+        }
+        const DrawKey key{mesh, std::min(i, mesh->subMeshCount() - 1), m};
+        auto [it, fresh] = groups.try_emplace(key);
+        if (fresh) order.push_back(key);
+        it->second.push_back(r);
+      }
+      if (anyTransparent && !shadowPass) transparent.push_back(r);
+    }
+    // Materials together, so that texture and uniform changes are few.
+    std::stable_sort(order.begin(), order.end(), [](const DrawKey& a, const DrawKey& b) {
+      return a.material->id() != b.material->id() ? a.material->id() < b.material->id() : a.mesh < b.mesh;
+    });
+    for (const DrawKey& key : order) {
+      Batch b;
+      b.key = key;
+      b.first = static_cast<uint32_t>(instances.size());
+      for (const Renderer* r : groups[key]) {
+        instances.push_back(r->transform().localToWorldMatrix());
+        b.castShadows |= r->_castShadows;
+      }
+      b.count = static_cast<uint32_t>(instances.size()) - b.first;
+      opaque.push_back(b);
+    }
+    std::stable_sort(transparent.begin(), transparent.end(), [&](const Renderer* a, const Renderer* b) {
+      return glm::distance(eye, a->bounds().center) > glm::distance(eye, b->bounds().center);
+    });
+  }
+
+  void DrawElements(const Mesh& mesh, int subMesh, GLsizei instanceCount, RenderStats& stats) {
+    const Mesh::SubMesh sm = mesh.GetSubMesh(subMesh);
+    const uint32_t first = std::min<uint32_t>(sm.firstIndex, static_cast<uint32_t>(mesh.indices.size()));
+    const uint32_t count = std::min<uint32_t>(sm.indexCount, static_cast<uint32_t>(mesh.indices.size()) - first);
+    if (count == 0) return;
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<size_t>(first) * 4), instanceCount);
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(count / 3) * instanceCount;
+  }
+
+  void SetMaterial(const Material& m) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureId(m.mainTexture.get()));
+    glUniform4f(lit["uColor"], m.color.r, m.color.g, m.color.b, m.color.a);
+    const Vec3 e = ToLinear(m.emission);
+    glUniform3f(lit["uEmission"], e.x, e.y, e.z);
+    glUniform4f(lit["uUvST"], m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
+    glUniform1i(lit["uMode"], static_cast<int>(m.mode));
+    glUniform1f(lit["uCutoff"], m.cutoff);
+    glUniform1f(lit["uSmooth"], m.smoothness);
+    glUniform1i(lit["uUnlit"], m.unlit ? 1 : 0);
+    glUniform1i(lit["uUseFog"], m.fog ? 1 : 0);
+    if (m.doubleSided)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
+    switch (m.mode) {
+      case MaterialMode::Opaque:
+      case MaterialMode::Cutout: glDisable(GL_BLEND); break;
+      case MaterialMode::Transparent:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+      case MaterialMode::Additive:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        break;
+    }
+  }
+
+  // Chooses the light whose shadows are drawn this frame and renders its shadow map.
+  void ShadowPass(RenderSystem& sys, const std::vector<Light*>& lights, const Camera& mainCamera, RenderStats& stats) {
+    shadowLight = -1;
+    shadowCaster = nullptr;
+    const QualityLevel& q = QualitySettings::current();
+    if (!q.shadows) return;
+    for (size_t i = 0; i < lights.size(); ++i) {
+      const Light* l = lights[i];
+      if (l->_shadows == LightShadows::None || l->_type == LightType::Point) continue;
+      shadowLight = static_cast<int>(i);
+      shadowCaster = l;
+      break;
+    }
+    if (!shadowCaster) return;
+    const Transform& lt = shadowCaster->transform();
+    const Vec3 dir = glm::normalize(lt.forward());
+    const Vec3 up = std::abs(dir.y) > 0.95f ? Vec3(0, 0, 1) : kUp;
+    if (shadowCaster->_type == LightType::Spot) {
+      const Mat4 view = glm::lookAt(lt.position(), lt.position() + dir, up);
+      const float fov = std::clamp(shadowCaster->_spotAngle + 4, 5.0f, 170.0f);
+      shadowViewProj = glm::perspective(glm::radians(fov), 1.0f, 0.05f, std::max(shadowCaster->_range, 0.2f)) * view;
+    } else {
+      // A box around what the main camera sees nearby.
+      const Transform& ct = mainCamera.transform();
+      const float extent = 12;
+      const Vec3 centre = ct.position() + ct.forward() * extent * 0.6f;
+      const Mat4 view = glm::lookAt(centre - dir * 30.0f, centre, up);
+      shadowViewProj = glm::ortho(-extent, extent, -extent, extent, 0.1f, 60.0f) * view;
+    }
+    EnsureShadowMap(q.shadowResolution);
+    std::vector<Renderer*> casters;
+    const Frustum frustum(shadowViewProj);
+    for (Renderer* r : sys.renderers())
+      if (r->isActiveAndEnabled() && r->_castShadows && r->drawnMesh() && frustum.Sees(r->bounds())) casters.push_back(r);
+    Collect(casters, lt.position(), true);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(depth.id);
+    glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(shadowViewProj));
+    UploadInstances();
+    for (const Batch& b : opaque) {
+      if (!b.castShadows) continue;
+      BindMesh(*b.key.mesh);
+      PointInstances(b.first);
+      DrawElements(*b.key.mesh, b.key.subMesh, static_cast<GLsizei>(b.count), stats);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  void SetFrameUniforms(const Camera& cam, float aspect, const std::vector<Light*>& lights, const Environment& env) {
+    glUseProgram(lit.id);
+    const Mat4 vp = cam.projectionMatrix(aspect) * cam.viewMatrix();
+    glUniformMatrix4fv(lit["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
+    const Vec3 eye = cam.transform().position();
+    glUniform3f(lit["uEye"], eye.x, eye.y, eye.z);
+    const Vec3 amb = ToLinear(env.ambientLight) * env.ambientIntensity;
+    glUniform3f(lit["uAmbient"], amb.x, amb.y, amb.z);
+    Vec4 pos[kMaxLights], dir[kMaxLights], col[kMaxLights], cone[kMaxLights];
+    const int n = std::min(static_cast<int>(lights.size()), kMaxLights);
+    for (int i = 0; i < n; ++i) {
+      const Light& l = *lights[static_cast<size_t>(i)];
+      const Vec3 p = l.transform().position();
+      const Vec3 d = glm::normalize(l.transform().forward());
+      const float type = l._type == LightType::Directional ? 0.0f : l._type == LightType::Point ? 1.0f : 2.0f;
+      pos[i] = Vec4(p, type);
+      dir[i] = Vec4(d, 0);
+      col[i] = Vec4(ToLinear(l._color) * l._intensity, std::max(l._range, 0.01f));
+      const float outer = glm::radians(std::clamp(l._spotAngle, 1.0f, 179.0f) * 0.5f);
+      cone[i] = Vec4(std::cos(outer), std::cos(outer * 0.8f), 0, 0);
+    }
+    glUniform1i(lit["uLightCount"], n);
+    glUniform4fv(lit["uLightPos"], kMaxLights, glm::value_ptr(pos[0]));
+    glUniform4fv(lit["uLightDir"], kMaxLights, glm::value_ptr(dir[0]));
+    glUniform4fv(lit["uLightColor"], kMaxLights, glm::value_ptr(col[0]));
+    glUniform4fv(lit["uLightCone"], kMaxLights, glm::value_ptr(cone[0]));
+    glUniform1i(lit["uShadowIndex"], shadowLight < n ? shadowLight : -1);
+    glUniform1f(lit["uShadowStrength"], shadowCaster ? std::clamp(shadowCaster->_shadowStrength, 0.0f, 1.0f) : 0.0f);
+    glUniform1i(lit["uShadowSoft"], shadowCaster && shadowCaster->_shadows == LightShadows::Soft && QualitySettings::current().softShadows ? 1 : 0);
+    glUniform2f(lit["uShadowTexel"], 1.0f / static_cast<float>(std::max(shadowSize, 1)), 1.0f / static_cast<float>(std::max(shadowSize, 1)));
+    glUniformMatrix4fv(lit["uShadowViewProj"], 1, GL_FALSE, glm::value_ptr(shadowViewProj));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glUniform1i(lit["uShadowMap"], 1);
+    glUniform1i(lit["uTex"], 0);
+    const float mode = env.fog ? static_cast<float>(static_cast<int>(env.fogMode) + 1) : 0.0f;
+    glUniform4f(lit["uFog"], mode, env.fogDensity, env.fogStartDistance, env.fogEndDistance);
+    const Vec3 fc = ToLinear(env.fogColor);
+    glUniform3f(lit["uFogColor"], fc.x, fc.y, fc.z);
+  }
+
+  void DrawParticles(RenderSystem& sys, const Camera& cam, float aspect, const Environment& env, RenderStats& stats) {
+    const uint32_t mask = cam.cullingMask();
+    const Mat4 vp = cam.projectionMatrix(aspect) * cam.viewMatrix();
+    const Vec3 right = cam.transform().right(), up = cam.transform().up();
+    const Vec3 eye = cam.transform().position();
+    bool begun = false;
+    std::vector<ParticleVertex> verts;
+    for (ParticleSystem* ps : sys.particleSystems()) {
+      if (ps->particles().empty() || !((mask >> ps->gameObject().layer()) & 1u)) continue;
+      if (!begun) {
+        begun = true;
+        glUseProgram(particle.id);
+        glUniformMatrix4fv(particle["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform3f(particle["uEye"], eye.x, eye.y, eye.z);
+        const float mode = env.fog ? static_cast<float>(static_cast<int>(env.fogMode) + 1) : 0.0f;
+        glUniform4f(particle["uFog"], mode, env.fogDensity, env.fogStartDistance, env.fogEndDistance);
+        glUniform3f(particle["uFogColor"], env.fogColor.r, env.fogColor.g, env.fogColor.b);
+        glUniform1i(particle["uTex"], 0);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(particleVao);
+      }
+      // Far particles first so that alpha blending layers correctly.
+      std::vector<std::pair<float, const ParticleSystem::Particle*>> sorted;
+      for (const auto& p : ps->particles()) sorted.push_back({glm::distance(eye, ps->WorldPosition(p)), &p});
+      std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      verts.clear();
+      for (const auto& [dist, p] : sorted) {
+        const Vec3 c = ps->WorldPosition(*p);
+        const float s = ps->SizeOf(*p) * 0.5f;
+        const Color col = ps->ColorOf(*p);
+        const Vec4 cv(col.r, col.g, col.b, col.a);
+        const Vec3 a = c - right * s - up * s, b = c + right * s - up * s, cc = c + right * s + up * s, d = c - right * s + up * s;
+        verts.insert(verts.end(), {{a, {0, 1}, cv}, {b, {1, 1}, cv}, {cc, {1, 0}, cv}, {a, {0, 1}, cv}, {cc, {1, 0}, cv}, {d, {0, 0}, cv}});
+      }
+      glUniform1i(particle["uAdditive"], ps->_additive ? 1 : 0);
+      if (ps->_additive)
+        glBlendFunc(GL_ONE, GL_ONE);
+      else
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, TextureId(ps->_texture ? ps->_texture.get() : dot.get()));
+      glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(ParticleVertex)), verts.data(), GL_STREAM_DRAW);
+      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+      ++stats.drawCalls;
+      stats.triangles += static_cast<int>(verts.size() / 3);
+    }
+    if (begun) glDepthMask(GL_TRUE);
+  }
+
+  void DrawCamera(RenderSystem& sys, const Camera& cam, const std::vector<Light*>& lights, RenderStats& stats) {
+    const int W = scene.width, H = scene.height;
+    const Vec4 r = glm::clamp(cam._rect, Vec4(0), Vec4(1));
+    const int vx = static_cast<int>(r.x * static_cast<float>(W)), vy = static_cast<int>(r.y * static_cast<float>(H));
+    const int vw = std::max(1, static_cast<int>(r.z * static_cast<float>(W))), vh = std::max(1, static_cast<int>(r.w * static_cast<float>(H)));
+    const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    const Environment& env = sys.environment();
+    glDepthMask(GL_TRUE);
+    switch (cam._clearFlags) {
+      case CameraClearFlags::Skybox:
+      case CameraClearFlags::SolidColor: {
+        const Color c = cam._clearFlags == CameraClearFlags::Skybox && env.fog ? env.fogColor : cam._backgroundColor;
+        glClearColor(c.r, c.g, c.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+      }
+      case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+      case CameraClearFlags::Nothing: break;
+    }
+    const std::vector<Renderer*> visible = sys.VisibleRenderers(cam, aspect);
+    stats.visibleRenderers += static_cast<int>(visible.size());
+    int candidates = 0;
+    for (const Renderer* rr : sys.renderers())
+      if (rr->isActiveAndEnabled()) ++candidates;
+    stats.culledRenderers += candidates - static_cast<int>(visible.size());
+    const uint64_t frame = World::Current().frame();
+    for (Renderer* rr : visible) rr->MarkVisible(frame);
+
+    Collect(visible, cam.transform().position(), false);
+    SetFrameUniforms(cam, aspect, lights, env);
+    UploadInstances();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    const Material* current = nullptr;
+    for (const Batch& b : opaque) {
+      if (b.key.material != current) {
+        SetMaterial(*b.key.material);
+        current = b.key.material;
+      }
+      BindMesh(*b.key.mesh);
+      PointInstances(b.first);
+      DrawElements(*b.key.mesh, b.key.subMesh, static_cast<GLsizei>(b.count), stats);
+    }
+    // Transparent surfaces one by one, far to near, without writing depth.
+    if (!transparent.empty()) {
+      instances.clear();
+      for (const Renderer* tr : transparent) instances.push_back(tr->transform().localToWorldMatrix());
+      UploadInstances();
+      glDepthMask(GL_FALSE);
+      for (size_t i = 0; i < transparent.size(); ++i) {
+        const Renderer* tr = transparent[i];
+        const Mesh* mesh = tr->drawnMesh();
+        const auto& mats = tr->sharedMaterials();
+        BindMesh(*mesh);
+        PointInstances(static_cast<uint32_t>(i));
+        for (int s = 0; s < static_cast<int>(mats.size()); ++s) {
+          if (!mats[static_cast<size_t>(s)] || !mats[static_cast<size_t>(s)]->transparent()) continue;
+          SetMaterial(*mats[static_cast<size_t>(s)]);
+          DrawElements(*mesh, std::min(s, mesh->subMeshCount() - 1), 1, stats);
+        }
+      }
+      glDepthMask(GL_TRUE);
+    }
+    DrawParticles(sys, cam, aspect, env, stats);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+  }
+
+  void DrawUi(UiDrawList& list, RenderStats& stats) {
+    if (list.empty()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, output.fbo);
+    glViewport(0, 0, output.width, output.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(ui.id);
+    glUniform2f(ui["uScreen"], static_cast<float>(output.width), static_cast<float>(output.height));
+    glUniform1i(ui["uTex"], 0);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices().size() * sizeof(UiVertex)), list.vertices().data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices().size() * 4), list.indices().data(), GL_STREAM_DRAW);
+    const auto sorted = list.Sorted();
+    glActiveTexture(GL_TEXTURE0);
+    for (size_t i = 0; i < sorted.size();) {
+      const UiDrawList::Command* c = sorted[i];
+      uint32_t count = c->indexCount;
+      size_t j = i + 1;
+      // Neighbours that continue the same index range with the same texture and clip draw as one.
+      while (j < sorted.size() && sorted[j]->texture == c->texture && sorted[j]->clip == c->clip &&
+             sorted[j]->firstIndex == c->firstIndex + count) {
+        count += sorted[j]->indexCount;
+        ++j;
+      }
+      if (c->clip) {
+        const UiRect& k = *c->clip;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(k.x), static_cast<GLint>(k.y), static_cast<GLsizei>(std::max(0.0f, k.width)),
+                  static_cast<GLsizei>(std::max(0.0f, k.height)));
+      } else {
+        glDisable(GL_SCISSOR_TEST);
+      }
+      glBindTexture(GL_TEXTURE_2D, TextureId(c->texture.get()));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<size_t>(c->firstIndex) * 4));
+      ++stats.drawCalls;
+      i = j;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+  }
+};
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+
+GlRenderer::~GlRenderer() {
+  auto& s = *impl_;
+  if (!s.context || s.context != CurrentGlContext()) return;
+  s.scene.Release();
+  s.output.Release();
+  for (GLuint p : {s.lit.id, s.depth.id, s.ui.id, s.particle.id})
+    if (p) glDeleteProgram(p);
+  if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
+  if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
+  for (GLuint b : {s.instanceVbo, s.uiVbo, s.uiIbo, s.particleVbo})
+    if (b) glDeleteBuffers(1, &b);
+  for (GLuint a : {s.uiVao, s.particleVao})
+    if (a) glDeleteVertexArrays(1, &a);
+}
+
+bool GlRenderer::Init(bool gles, std::string& error) {
+  auto& s = *impl_;
+  s.context = CurrentGlContext();
+  s.prefix = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+  if (!Link(s.lit, s.prefix, shaders::kLitVertex, shaders::kLitFragment, error) ||
+      !Link(s.depth, s.prefix, shaders::kDepthVertex, shaders::kDepthFragment, error) ||
+      !Link(s.ui, s.prefix, shaders::kUiVertex, shaders::kUiFragment, error) ||
+      !Link(s.particle, s.prefix, shaders::kParticleVertex, shaders::kParticleFragment, error))
+    return false;
+  glGenBuffers(1, &s.instanceVbo);
+  glGenVertexArrays(1, &s.uiVao);
+  glGenBuffers(1, &s.uiVbo);
+  glGenBuffers(1, &s.uiIbo);
+  glBindVertexArray(s.uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.uiVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.uiIbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+  glGenVertexArrays(1, &s.particleVao);
+  glGenBuffers(1, &s.particleVbo);
+  glBindVertexArray(s.particleVao);
+  glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+  glBindVertexArray(0);
+  // A soft round dot for particles without a texture.
+  constexpr int kDot = 32;
+  std::vector<uint8_t> px(kDot * kDot * 4);
+  for (int y = 0; y < kDot; ++y)
+    for (int x = 0; x < kDot; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / kDot * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kDot * 2 - 1;
+      const float a = std::clamp(1 - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+      uint8_t* p = &px[static_cast<size_t>((y * kDot + x) * 4)];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<uint8_t>(a * a * 255);
+    }
+  s.dot = Texture::Create(kDot, kDot, std::move(px));
+  s.EnsureShadowMap(16);  // the shader's shadow sampler always needs a depth texture
+  return true;
+}
+
+void GlRenderer::DrawFrame(RenderSystem& sys, RenderStats& stats, int width, int height) {
+  auto& s = *impl_;
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  const QualityLevel& q = QualitySettings::current();
+  const int sw = std::max(1, static_cast<int>(static_cast<float>(width) * q.renderScale));
+  const int sh = std::max(1, static_cast<int>(static_cast<float>(height) * q.renderScale));
+  s.scene.Ensure(sw, sh, true);
+  s.output.Ensure(width, height, false);
+
+  glBindFramebuffer(GL_FRAMEBUFFER, s.scene.fbo);
+  glViewport(0, 0, sw, sh);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CCW);
+
+  const std::vector<Camera*> cameras = sys.SortedCameras();
+  stats.cameras = static_cast<int>(cameras.size());
+  if (!cameras.empty()) {
+    // One light set per frame, chosen around the camera drawn last (the eyes, usually).
+    const Camera& main = *cameras.back();
+    const std::vector<Light*> lights = sys.PickLights(main.transform().position(), std::min(q.maxLights, kMaxLights));
+    stats.lights = static_cast<int>(lights.size());
+    s.ShadowPass(sys, lights, main, stats);
+    for (const Camera* cam : cameras) s.DrawCamera(sys, *cam, lights, stats);
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scene.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.output.fbo);
+  glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, sw == width ? GL_NEAREST : GL_LINEAR);
+  s.DrawUi(sys.uiDrawList(), stats);
+  glBindVertexArray(0);
+}
+
+void GlRenderer::BlitToScreen(int ww, int wh) {
+  auto& s = *impl_;
+  if (!s.output.fbo) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.output.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, s.output.width, s.output.height, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT,
+                    ww == s.output.width && wh == s.output.height ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+  auto& s = *impl_;
+  if (!s.output.fbo) return false;
+  width = s.output.width;
+  height = s.output.height;
+  rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.output.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL rows run bottom to top; images run top to bottom.
+  const size_t row = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> tmp(row);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = &rgba[static_cast<size_t>(y) * row];
+    uint8_t* b = &rgba[static_cast<size_t>(height - 1 - y) * row];
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the picture is opaque
+  return true;
+}
+
+}  // namespace np

@@ -1,0 +1,202 @@
+// The renderer's shaders, written in the common subset of GLSL 3.30 and GLSL ES 3.00; the loader
+// puts the right #version line in front.
+#pragma once
+
+namespace np::shaders {
+
+inline constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProj;
+uniform mat4 uShadowViewProj;
+uniform vec4 uUvST;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vShadow;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  vUv = aUv * uUvST.xy + uUvST.zw;
+  vShadow = uShadowViewProj * world;
+  gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vShadow;
+out vec4 oColor;
+uniform sampler2D uTex;
+uniform highp sampler2DShadow uShadowMap;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uMode;        // 0 opaque, 1 cutout, 2 transparent, 3 additive
+uniform float uCutoff;
+uniform float uSmooth;
+uniform int uUnlit;
+uniform int uUseFog;
+uniform vec3 uAmbient;
+uniform vec3 uEye;
+uniform int uLightCount;
+uniform vec4 uLightPos[8];    // xyz position, w type (0 directional, 1 point, 2 spot)
+uniform vec4 uLightDir[8];    // xyz direction the light points
+uniform vec4 uLightColor[8];  // rgb colour times intensity (linear), w range
+uniform vec4 uLightCone[8];   // x cos(outer half angle), y cos(inner half angle)
+uniform int uShadowIndex;
+uniform float uShadowStrength;
+uniform vec2 uShadowTexel;
+uniform int uShadowSoft;
+uniform vec4 uFog;            // x mode (0 off, 1 linear, 2 exp, 3 exp2), y density, z start, w end
+uniform vec3 uFogColor;
+
+vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+
+float shadowAt(vec4 sc) {
+  vec3 p = sc.xyz / sc.w * 0.5 + 0.5;
+  if (sc.w <= 0.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float z = p.z - 0.0008;
+  if (uShadowSoft == 0) return texture(uShadowMap, vec3(p.xy, z));
+  float s = 0.0;
+  s += texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel, z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * uShadowTexel, z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * uShadowTexel, z));
+  s += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel, z));
+  return s * 0.25;
+}
+
+void main() {
+  vec4 tex = texture(uTex, vUv);
+  vec4 base = vec4(toLinear(tex.rgb * uColor.rgb), tex.a * uColor.a);
+  if (uMode == 1 && base.a < uCutoff) discard;
+  vec3 color = base.rgb;
+  if (uUnlit == 0) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uEye - vWorld);
+    float shininess = exp2(uSmooth * 10.0 + 1.0);
+    color = uAmbient * base.rgb;
+    for (int i = 0; i < 8; ++i) {
+      if (i >= uLightCount) break;
+      vec3 L;
+      float att = 1.0;
+      if (uLightPos[i].w == 0.0) {
+        L = -uLightDir[i].xyz;
+      } else {
+        vec3 d = uLightPos[i].xyz - vWorld;
+        float dist2 = max(dot(d, d), 1e-8);
+        L = d * inversesqrt(dist2);
+        float r2 = dist2 / (uLightColor[i].w * uLightColor[i].w);
+        float window = clamp(1.0 - r2 * r2, 0.0, 1.0);
+        att = window * window / (1.0 + 25.0 * r2);
+        if (uLightPos[i].w == 2.0) att *= smoothstep(uLightCone[i].x, uLightCone[i].y, dot(-L, uLightDir[i].xyz));
+      }
+      float ndl = dot(n, L);
+      if (ndl <= 0.0 || att <= 0.0) continue;
+      float sh = i == uShadowIndex ? mix(1.0, shadowAt(vShadow), uShadowStrength) : 1.0;
+      vec3 h = normalize(L + v);
+      float spec = pow(max(dot(n, h), 0.0), shininess) * uSmooth;
+      color += uLightColor[i].rgb * (att * sh * ndl) * (base.rgb + vec3(spec));
+    }
+  }
+  color += uEmission;
+  if (uUseFog == 1 && uFog.x > 0.0) {
+    float dist = length(uEye - vWorld);
+    float f;
+    if (uFog.x == 1.0) f = clamp((uFog.w - dist) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);
+    else if (uFog.x == 2.0) f = exp(-uFog.y * dist);
+    else { float e = uFog.y * dist; f = exp(-e * e); }
+    color = mix(uFogColor, color, f);
+  }
+  color = pow(max(color, vec3(0.0)), vec3(1.0 / 2.2));
+  oColor = uMode == 3 ? vec4(color * base.a, 1.0) : vec4(color, base.a);
+}
+)";
+
+inline constexpr const char* kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0); }
+)";
+
+inline constexpr const char* kDepthFragment = R"(
+out vec4 oColor;
+void main() { oColor = vec4(1.0); }
+)";
+
+// Interface and particles: positions already final, colour times texture.
+inline constexpr const char* kUiVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uEye;
+uniform vec4 uFog;
+uniform vec3 uFogColor;
+out vec2 vUv;
+out vec4 vColor;
+out float vFog;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  float dist = length(uEye - aPos);
+  float f = 1.0;
+  if (uFog.x == 1.0) f = clamp((uFog.w - dist) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);
+  else if (uFog.x == 2.0) f = exp(-uFog.y * dist);
+  else if (uFog.x == 3.0) { float e = uFog.y * dist; f = exp(-e * e); }
+  vFog = f;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in float vFog;
+out vec4 oColor;
+uniform sampler2D uTex;
+uniform int uAdditive;
+uniform vec3 uFogColor;
+void main() {
+  vec4 c = texture(uTex, vUv) * vColor;
+  if (uAdditive == 1) oColor = vec4(c.rgb * c.a * vFog, 1.0);
+  else oColor = vec4(mix(uFogColor, c.rgb, vFog), c.a);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+uniform sampler2D uTex;
+void main() { oColor = texture(uTex, vUv) * vColor; }
+)";
+
+}  // namespace np::shaders

@@ -1,0 +1,152 @@
+// Pictures drawn through OpenGL in a hidden window (the test script runs these under Xvfb).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/input/input.hpp"
+#include "engine/render/particles.hpp"
+#include "engine/render/quality.hpp"
+#include "engine/render/render_settings.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/ui_draw.hpp"
+#include "engine/render/window.hpp"
+#include "engine/scene/layers.hpp"
+#include "render/render_scene.hpp"
+#include "support/test_world.hpp"
+
+namespace np {
+namespace {
+
+using test::AddCamera;
+using test::AddLight;
+using test::AddMesh;
+using test::Colored;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  // Screen pixels, origin bottom-left (as cameras and input count them).
+  Vec3 At(Vec2 screen) const {
+    const int x = std::clamp(static_cast<int>(screen.x), 0, width - 1);
+    const int y = std::clamp(height - 1 - static_cast<int>(screen.y), 0, height - 1);
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+    return Vec3(p[0], p[1], p[2]) / 255.0f;
+  }
+};
+
+float Luma(Vec3 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+std::string OutputPath(const std::string& name) {
+  const std::string dir = test::GeneratedDir() + "/test-pictures";
+  std::filesystem::create_directories(dir);
+  return dir + "/" + name;
+}
+
+class WindowTest : public test::WorldTest {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test script starts Xvfb)";
+    Layers::SetName(7, "Enemy");
+    WindowOptions o;
+    o.hidden = true;
+    o.width = 320;
+    o.height = 180;
+    ASSERT_TRUE(Window::Open(world, o)) << Log::Entries().back().message;
+    rs().onFrameDrawn = [this](int w, int h, const std::vector<uint8_t>& px) { picture = {w, h, px}; };
+  }
+  RenderSystem& rs() { return world.GetSystem<RenderSystem>(); }
+  Picture picture;
+};
+
+TEST_F(WindowTest, DarkRoomShowsGeometryLightAndFog) {
+  QualitySettings::SetQualityLevel(2);
+  GameObject* settings = world.CreateObject("Settings");
+  auto* env = settings->AddComponent<RenderSettings>();
+  env->_fog = true;
+  env->_fogMode = FogMode::ExponentialSquared;
+  env->_fogDensity = 0.07f;
+  env->_fogColor = {0.12f, 0.12f, 0.16f, 1};
+  env->_ambientLight = {0.05f, 0.05f, 0.06f, 1};
+  env->OnEnable();
+
+  Camera* eyes = AddCamera(world, "Eyes", {0, 1.6f, 4}, {-12, 0, 0});
+  auto floorMat = Colored({1, 1, 1}, "procedural:wood");
+  floorMat->tiling = {2, 10};
+  AddMesh(world, "Floor", Mesh::Primitive(PrimitiveType::Plane), {0, 0, -20}, {1, 1, 5}, floorMat);
+  AddMesh(world, "Box", Mesh::Primitive(PrimitiveType::Box), {0, 0.5f, 0}, Vec3(1), Colored({0.8f, 0.1f, 0.1f}));
+  AddMesh(world, "Ball", Mesh::Primitive(PrimitiveType::Sphere), {-1.6f, 0.5f, 0.5f}, Vec3(1), Colored({0.2f, 0.6f, 0.9f}));
+  Light* lamp = AddLight(world, LightType::Spot, {0.5f, 3, 1.5f}, {-70, 10, 0}, {1, 0.85f, 0.6f}, 6, 8);
+  lamp->_spotAngle = 80;
+  lamp->_shadows = LightShadows::Soft;
+  AddLight(world, LightType::Point, {-2, 1.2f, 1}, {}, {0.4f, 0.5f, 1}, 2, 4);
+
+  world.StepFrames(2);
+  ASSERT_GT(picture.width, 0);
+  EXPECT_TRUE(WritePng(OutputPath("dark_room.png"), picture.width, picture.height, picture.rgba));
+  EXPECT_GT(rs().stats().drawCalls, 0);
+  EXPECT_GE(rs().stats().lights, 2);
+
+  const Vec3 box = picture.At(Vec2(eyes->WorldToScreenPoint({0, 0.75f, 0.5f})));
+  EXPECT_GT(box.r, box.g * 2) << "the red box is drawn";
+  const Vec3 litFloor = picture.At(Vec2(eyes->WorldToScreenPoint({1.2f, 0, 1.8f})));
+  const Vec3 darkFloor = picture.At(Vec2(eyes->WorldToScreenPoint({3.5f, 0, -3})));
+  EXPECT_GT(Luma(litFloor), Luma(darkFloor) + 0.1f) << "the lamp lights the floor under it";
+  const Vec3 farFloor = picture.At(Vec2(eyes->WorldToScreenPoint({0, 0, -40})));
+  EXPECT_LT(glm::distance(farFloor, Vec3(0.12f, 0.12f, 0.16f)), 0.06f) << "far away the floor fades into fog";
+  // Not a blank frame: many different colours.
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i < picture.rgba.size(); i += 4)
+    colours.insert(picture.rgba[i] | (picture.rgba[i + 1] << 8) | (picture.rgba[i + 2] << 16));
+  EXPECT_GT(colours.size(), 500u);
+}
+
+TEST_F(WindowTest, CullingMaskHidesALayerInOneViewport) {
+  Camera* left = AddCamera(world, "Eyes", {0, 1, 4}, {0, 0, 0});
+  Camera* right = AddCamera(world, "CutScene", {0, 1, 4}, {0, 0, 0});
+  left->_rect = {0, 0, 0.5f, 1};
+  right->_rect = {0.5f, 0, 0.5f, 1};
+  right->_cullingMask = {"Default"};
+  for (Camera* c : {left, right}) c->_backgroundColor = Color::Black();
+  auto unlit = Colored({0, 1, 0});
+  unlit->unlit = true;
+  AddMesh(world, "Cat", Mesh::Primitive(PrimitiveType::Box), {0, 1, 0}, Vec3(1), unlit, 7);
+  world.Step();
+  ASSERT_GT(picture.width, 0);
+  WritePng(OutputPath("culling_mask.png"), picture.width, picture.height, picture.rgba);
+  const Vec3 inLeft = picture.At({picture.width * 0.25f, picture.height * 0.5f});
+  const Vec3 inRight = picture.At({picture.width * 0.75f, picture.height * 0.5f});
+  EXPECT_GT(inLeft.g, 0.9f) << "the eyes see the enemy layer";
+  EXPECT_LT(inRight.g, 0.05f) << "the cut-scene camera does not";
+}
+
+TEST_F(WindowTest, InterfaceDrawsOverThePictureWithClipping) {
+  AddCamera(world, "Eyes", {0, 1, 4}, {0, 0, 0})->_backgroundColor = Color::Black();
+  world.Step();  // the list is filled each frame, after it has been emptied
+  auto& ui = UiDrawList::Current();
+  ui.AddQuad({10, 10, 100, 50}, {1, 0, 0, 1}, nullptr, {0, 0, 1, 1}, 5);
+  ui.AddQuad({20, 20, 20, 20}, {0, 0, 1, 1}, nullptr, {0, 0, 1, 1}, 1);  // lower key: drawn first, under the red
+  ui.PushClip({200, 100, 20, 20});
+  ui.AddQuad({150, 50, 150, 120}, {0, 1, 0, 1});
+  ui.PopClip();
+  // The list is read in the frame's drawing phase; fill it as the interface would, then draw.
+  rs().Render();
+  ASSERT_GT(picture.width, 0);
+  EXPECT_GT(picture.At({30, 30}).r, 0.9f);
+  EXPECT_LT(picture.At({30, 30}).b, 0.1f);
+  EXPECT_GT(picture.At({210, 110}).g, 0.9f);
+  EXPECT_LT(picture.At({160, 60}).g, 0.1f) << "outside the clip rectangle";
+}
+
+TEST_F(WindowTest, ScreenshotIsWrittenAsPng) {
+  AddCamera(world, "Eyes", {0, 1, 4}, {0, 0, 0});
+  const std::string path = OutputPath("screenshot.png");
+  std::filesystem::remove(path);
+  ASSERT_TRUE(rs().RequestScreenshot(path));
+  world.Step();
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_GT(std::filesystem::file_size(path), 100u);
+}
+
+}  // namespace
+}  // namespace np
