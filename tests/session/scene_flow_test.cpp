@@ -5,6 +5,7 @@
 #include "engine/scene/registry.hpp"
 #include "engine/input/application.hpp"
 #include "session/application_components.hpp"
+#include "localization/localization_manager.hpp"
 #include "session/panels.hpp"
 #include "session/start_cut_scene_manager.hpp"
 #include "session/scene_controller.hpp"
@@ -279,6 +280,31 @@ TEST_F(SceneFlowTest, TheOpeningSceneLeadsToTheMenuAtItsEndOrWhenSkipped) {
       EXPECT_EQ(ActiveScene(), "StartScene");
       EXPECT_TRUE(world.StepUntil([&] { return ActiveScene() == "MenuScene"; }, 180));
     }
+  }
+}
+
+}  // namespace
+}  // namespace nightpaw
+
+namespace nightpaw {
+namespace {
+
+TEST_F(SceneFlowTest, StartUpWaitsForTheLanguagesThenMovesOn) {
+  for (bool languagesFirst : {false, true}) {
+    // The second time round the manager kept from the first start-up has its languages loaded
+    // before the preload scene's first frame.
+    if (languagesFirst) {
+      ASSERT_TRUE(LocalizationManager::instance() && LocalizationManager::instance()->IsReady());
+    }
+    ASSERT_TRUE(np::SceneManager::Get().LoadScene("PreloadScene"));
+    EXPECT_EQ(GameSessionData::CurrentPlatform, GameSessionData::ANDROID);
+    EXPECT_EQ(np::Screen::sleepTimeout(), np::Screen::kNeverSleep);
+    EXPECT_EQ(np::Application::targetFrameRate(), np::Screen::refreshRate());
+    world.Step();
+    auto* controller = Find<SceneController>("SceneController");
+    EXPECT_TRUE(!controller->LoaderPanel || controller->IsUseLoadPanelNow()) << "no starting panel here, only loading";
+    EXPECT_TRUE(world.StepUntil([&] { return ActiveScene() == "StartScene"; }, 600)) << "languages first: " << languagesFirst;
+    EXPECT_TRUE(LocalizationManager::instance() && LocalizationManager::instance()->IsReady());
   }
 }
 

@@ -1,0 +1,58 @@
+#include "session/preloader.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/input/application.hpp"
+#include "engine/scene/registry.hpp"
+#include "localization/localization_manager.hpp"
+#include "session/game_session_data.hpp"
+
+namespace nightpaw {
+
+void Preloader::Awake() {
+  np::Screen::SetSleepTimeout(np::Screen::kNeverSleep);
+  GameSessionData::CurrentPlatform = GameSessionData::ANDROID;
+  np::Application::SetTargetFrameRate(np::Screen::refreshRate());
+  // No ad system in this build of the scene: nothing to wait for on that side.
+  _adsSystemReady = true;
+}
+
+void Preloader::Start() {
+  LocalizationManager* localization = LocalizationManager::instance();
+  if (!localization) {
+    np::Log::Error("Preloader on \"", gameObject().name(), "\": no localization manager; starting without languages");
+    _localisationSystemReady = true;
+  } else if (localization->IsReady()) {
+    _localisationSystemReady = true;
+  } else {
+    localization->LocalisationFinished.Subscribe(this, &Preloader::OnLocalisationFinished);
+  }
+  TryStart();
+}
+
+void Preloader::OnLocalisationFinished() {
+  if (auto* localization = LocalizationManager::instance())
+    localization->LocalisationFinished.Unsubscribe(this, &Preloader::OnLocalisationFinished);
+  _localisationSystemReady = true;
+  TryStart();
+}
+
+void Preloader::OnAdsConsentFinished(bool) {
+  _adsSystemReady = true;
+  TryStart();
+}
+
+void Preloader::TryStart() {
+  if (_started || !_localisationSystemReady || !_adsSystemReady) return;
+  _started = true;
+  if (auto* controller = _sceneController.Get())
+    controller->LoadNextScene(_scene);
+  else
+    np::Log::Error("Preloader on \"", gameObject().name(), "\": no scene controller to go on with");
+}
+
+}  // namespace nightpaw
+
+using nightpaw::Preloader;
+NP_REGISTER(Preloader, Component) {
+  type.Field("_sceneController", &Preloader::_sceneController).Field("_scene", &Preloader::_scene);
+}
