@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/navigation/nav_mesh.hpp"
+#include "engine/navigation/nav_mesh_agent.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/scene/scene_loader.hpp"
+#include "support/test_world.hpp"
+
+namespace np::test {
+namespace {
+
+class NavigationTest : public WorldTest {
+ protected:
+  GameObject* Box(const std::string& name, Vec3 position, Vec3 size) {
+    GameObject* g = world.CreateObject(name);
+    g->transform().SetPosition(position);
+    g->AddComponent<BoxCollider>()->SetSize(size);
+    return g;
+  }
+  // A 20 m square floor, top at y = 0.
+  void Floor() { Box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20)); }
+  // A wall along X at z = 0 from x = -10 to 10, with a 1.2 m doorway centred on x = doorX.
+  void WallWithDoorway(float doorX) {
+    const float left = doorX - 0.6f, right = doorX + 0.6f;
+    Box("WallLeft", Vec3((-10 + left) / 2, 1.25f, 0), Vec3(left + 10, 2.5f, 0.3f));
+    Box("WallRight", Vec3((right + 10) / 2, 1.25f, 0), Vec3(10 - right, 2.5f, 0.3f));
+  }
+  NavMeshSurface* Surface() {
+    GameObject* g = world.CreateObject("Navigation");
+    auto* s = g->AddComponent<NavMeshSurface>();
+    s->_buildOnStart = false;
+    return s;
+  }
+  NavMeshAgent* Agent(const std::string& name, Vec3 at) {
+    GameObject* g = world.CreateObject(name);
+    g->transform().SetPosition(at);
+    return g->AddComponent<NavMeshAgent>();
+  }
+};
+
+TEST_F(NavigationTest, AgentWalksAroundAWallToItsTarget) {
+  Floor();
+  Box("Wall", Vec3(0, 1, 0), Vec3(10, 2, 0.4f));  // from x = -5 to 5
+  ASSERT_TRUE(Surface()->Build());
+  NavMeshAgent* agent = Agent("Cat", Vec3(0, 0, -4));
+  agent->_stoppingDistance = 0.2f;
+  ASSERT_TRUE(agent->isOnNavMesh());
+  ASSERT_TRUE(agent->SetDestination(Vec3(0, 0, 4)));
+  EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::Complete);
+  EXPECT_TRUE(agent->hasPath());
+  EXPECT_GT(agent->remainingDistance(), 10.0f);  // around the end of the wall, not through it
+  float widest = 0;
+  const bool arrived = world.StepUntil(
+      [&] {
+        const Vec3 p = agent->transform().position();
+        widest = std::max(widest, std::abs(p.x));
+        EXPECT_FALSE(std::abs(p.z) < 0.2f && std::abs(p.x) < 5) << "walked through the wall at " << p.x;
+        return agent->remainingDistance() <= agent->stoppingDistance() && agent->hasPath() &&
+               glm::length(agent->velocity()) < 0.01f;
+      },
+      60 * 20);
+  ASSERT_TRUE(arrived);
+  EXPECT_GT(widest, 5.0f);
+  EXPECT_LT(glm::length(agent->transform().position() - Vec3(0, 0, 4)), 0.4f);
+  EXPECT_GT(agent->transform().forward().z, 0.3f);  // turned towards where it walked
+}
+
+TEST_F(NavigationTest, CarvingObstacleClosesADoorwayUntilItIsRemoved) {
+  Floor();
+  WallWithDoorway(0);
+  ASSERT_TRUE(Surface()->Build());
+  const Vec3 a(0, 0, -3), b(0, 0, 3);
+  NavMeshPath path;
+  ASSERT_TRUE(NavMesh::CalculatePath(a, b, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::Complete);
+  EXPECT_NEAR(path.Length(), 6, 0.3);
+
+  GameObject* leaf = world.CreateObject("DoorLeaf");
+  leaf->transform().SetPosition(Vec3(0, 1, 0));
+  auto* obstacle = leaf->AddComponent<NavMeshObstacle>();
+  obstacle->_size = Vec3(1.4f, 2, 0.2f);
+  obstacle->SetEnabled(false);
+  obstacle->SetEnabled(true);  // picks up the size set after creation
+  ASSERT_TRUE(NavMesh::CalculatePath(a, b, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::Partial);
+  EXPECT_LT(path.corners.back().z, 0);  // ends on the near side
+
+  // Swinging the leaf open (it follows its object) opens the way again.
+  leaf->transform().SetPosition(Vec3(-1.2f, 1, 0.8f));
+  leaf->transform().SetEulerAngles(Vec3(0, 90, 0));
+  world.Step();
+  ASSERT_TRUE(NavMesh::CalculatePath(a, b, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::Complete);
+
+  leaf->transform().SetPosition(Vec3(0, 1, 0));
+  leaf->transform().SetEulerAngles(Vec3(0, 0, 0));
+  world.Step();
+  ASSERT_TRUE(NavMesh::CalculatePath(a, b, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::Partial);
+
+  Destroy(leaf);
+  world.Step();
+  ASSERT_TRUE(NavMesh::CalculatePath(a, b, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::Complete);
+}
+
+TEST_F(NavigationTest, TargetsOffTheMeshSnapWithinAboutAMetreVertically) {
+  Floor();
+  ASSERT_TRUE(Surface()->Build());
+  struct Case {
+    Vec3 target;
+    bool found;
+  };
+  const Case cases[] = {
+      {Vec3(3, 1.0f, 3), true},    // a metre above the floor (a shelf, a cat's head height)
+      {Vec3(3, -0.8f, 3), true},   // a little below
+      {Vec3(3, 2.5f, 3), false},   // far above: nothing to snap to
+      {Vec3(30, 0, 3), false},     // far outside the house
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.target.x << "," << c.target.y << "," << c.target.z);
+    NavMeshPath path;
+    EXPECT_EQ(NavMesh::CalculatePath(Vec3(-3, 0, -3), c.target, path), c.found);
+    EXPECT_EQ(path.status, c.found ? NavMeshPathStatus::Complete : NavMeshPathStatus::Invalid);
+    if (c.found) {
+      EXPECT_NEAR(path.corners.back().y, 0, 0.15);
+    }
+  }
+  NavMeshAgent* agent = Agent("Cat", Vec3(-3, 0, -3));
+  NavMeshPath path;
+  ASSERT_TRUE(agent->CalculatePath(Vec3(3, 1, 3), path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::Complete);
+  NavMeshHit hit;
+  EXPECT_TRUE(NavMesh::SamplePosition(Vec3(2, 0.5f, 2), &hit, 1));
+  EXPECT_NEAR(hit.position.y, 0, 0.15);
+}
+
+TEST_F(NavigationTest, DisabledAgentAndAgentWithoutMeshAreSafeNoOps) {
+  NavMeshAgent* early = Agent("Early", Vec3(0));  // before any mesh exists
+  EXPECT_FALSE(early->isOnNavMesh());
+  EXPECT_FALSE(early->SetDestination(Vec3(1, 0, 1)));
+  NavMeshPath path;
+  EXPECT_FALSE(NavMesh::CalculatePath(Vec3(0), Vec3(1), path));
+
+  Floor();
+  ASSERT_TRUE(Surface()->Build());
+  EXPECT_TRUE(early->isOnNavMesh());  // placed once the mesh exists
+  NavMeshAgent* agent = Agent("Cat", Vec3(0));
+  ASSERT_TRUE(agent->SetDestination(Vec3(5, 0, 0)));
+  agent->SetEnabled(false);
+  EXPECT_FALSE(agent->SetDestination(Vec3(-5, 0, 0)));
+  EXPECT_FALSE(agent->Warp(Vec3(2, 0, 2)));
+  EXPECT_FALSE(agent->CalculatePath(Vec3(1, 0, 1), path));
+  agent->ResetPath();
+  agent->SetStopped(true);
+  EXPECT_FALSE(agent->hasPath());
+  EXPECT_FALSE(agent->isOnNavMesh());
+  EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::Invalid);
+  EXPECT_EQ(agent->remainingDistance(), 0);
+  EXPECT_EQ(agent->velocity(), Vec3(0));
+  world.StepSeconds(1);
+  EXPECT_EQ(agent->transform().position(), Vec3(0));
+  agent->SetEnabled(true);
+  EXPECT_TRUE(agent->isOnNavMesh());
+  EXPECT_TRUE(agent->Warp(Vec3(2, 0.3f, 2)));
+  EXPECT_NEAR(agent->transform().position().y, 0, 0.15);
+  EXPECT_FALSE(agent->Warp(Vec3(50, 0, 50)));
+}
+
+TEST_F(NavigationTest, AgentsSteerAroundEachOther) {
+  Floor();
+  ASSERT_TRUE(Surface()->Build());
+  NavMeshAgent* a = Agent("A", Vec3(-4, 0, 0));
+  NavMeshAgent* b = Agent("B", Vec3(4, 0, 0));
+  ASSERT_TRUE(a->SetDestination(Vec3(4, 0, 0)));
+  ASSERT_TRUE(b->SetDestination(Vec3(-4, 0, 0)));
+  float closest = 100;
+  world.StepUntil(
+      [&] {
+        closest = std::min(closest, glm::length(a->transform().position() - b->transform().position()));
+        return a->remainingDistance() < 0.1f && b->remainingDistance() < 0.1f;
+      },
+      60 * 10);
+  EXPECT_LT(a->remainingDistance(), 0.3f);
+  EXPECT_LT(b->remainingDistance(), 0.3f);
+  EXPECT_GT(closest, (a->_radius + b->_radius) * 0.7f);
+}
+
+TEST_F(NavigationTest, SceneDataBuildsTheMeshOnStartAndTheCacheFileIsReused) {
+  const auto dir = std::filesystem::temp_directory_path() / "nightpaw-nav-test";
+  std::filesystem::create_directories(dir);
+  std::filesystem::remove(dir / "house.nav");
+  const char* old = std::getenv("NIGHTPAW_GENERATED");
+  const std::string saved = old ? old : "";
+  setenv("NIGHTPAW_GENERATED", dir.c_str(), 1);
+  const auto scene = nlohmann::json::parse(R"({ "objects": [
+    { "name": "Floor", "position": [0, -0.5, 0], "components": [ { "type": "BoxCollider", "size": [12, 1, 12] } ] },
+    { "name": "Zone", "components": [ { "type": "BoxCollider", "size": [4, 4, 4], "isTrigger": true } ] },
+    { "name": "Navigation", "components": [
+      { "type": "NavMeshSurface", "agentRadius": 0.25, "cacheFile": "house.nav" } ] },
+    { "name": "Door", "position": [4, 1, 0], "components": [
+      { "type": "NavMeshObstacle", "shape": "Box", "size": [1, 2, 1] } ] }
+  ] })");
+  for (bool fromCache : {false, true}) {
+    SCOPED_TRACE(fromCache ? "second load" : "first load");
+    auto staged = world.CreateStagedScene("House", -1);
+    auto result = SceneLoader::LoadJsonInto(world, *staged, scene, "house.json");
+    ASSERT_TRUE(result.ok()) << result.Describe();
+    world.ActivateScene(std::move(staged));
+    world.Step();
+    auto* surface = world.FindObject("Navigation")->GetComponent<NavMeshSurface>();
+    ASSERT_TRUE(surface->IsBuilt());
+    EXPECT_EQ(surface->lastBuildFromCache(), fromCache);
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath(Vec3(0, 0, -4), Vec3(0, 0, 4), path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::Complete);
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::SamplePosition(Vec3(4, 0, 0), &hit, 0.3f));  // carved by the door
+  }
+  if (old) setenv("NIGHTPAW_GENERATED", saved.c_str(), 1);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace np::test
