@@ -13,8 +13,9 @@ namespace np::test {
 
 class ScopedPrefs {
  public:
-  ScopedPrefs() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "nightpaw-prefs-XXXXXX").string();
+  // `base`: the folder to create the temporary folder in (default: the system's).
+  explicit ScopedPrefs(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+    std::string pattern = (base / "nightpaw-prefs-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
     dir_ = pattern;
     path_ = dir_ + "/prefs.json";

@@ -16,6 +16,11 @@ namespace np::prefs_file {
 namespace fs = std::filesystem;
 namespace {
 
+void (*gStageHook)(Stage) = nullptr;
+void Reached(Stage stage) {
+  if (gStageHook) gStageHook(stage);
+}
+
 std::string Reason(const char* what, const std::string& path, int err) {
   return Log::Concat(what, " ", path, ": ", std::strerror(err));
 }
@@ -69,6 +74,8 @@ ReadStatus ReadWhole(const std::string& path, std::string& contents, std::string
   return ReadStatus::Ok;
 }
 
+void SetStageHook(void (*hook)(Stage)) { gStageHook = hook; }
+
 std::string TempPathFor(const std::string& path) { return path + ".tmp-" + std::to_string(::getpid()); }
 
 std::string ReplaceAtomically(const std::string& path, std::string_view contents) {
@@ -80,7 +87,10 @@ std::string ReplaceAtomically(const std::string& path, std::string_view contents
   const std::string temp = TempPathFor(path);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return Reason("cannot create", temp, errno);
-  if (!WriteAll(fd, contents) || ::fsync(fd) != 0) {
+  Reached(Stage::TempOpened);
+  const bool written = WriteAll(fd, contents);
+  if (written) Reached(Stage::TempWritten);
+  if (!written || ::fsync(fd) != 0) {
     const int err = errno;
     ::close(fd);
     ::unlink(temp.c_str());
@@ -91,11 +101,13 @@ std::string ReplaceAtomically(const std::string& path, std::string_view contents
     ::unlink(temp.c_str());
     return Reason("cannot write", temp, err);
   }
+  Reached(Stage::TempSynced);
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
     return Reason("cannot replace", path, err);
   }
+  Reached(Stage::Renamed);
   // The rename is only durable once the folder's entry is on disk.
   const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {

@@ -17,6 +17,10 @@ ReadStatus ReadWhole(const std::string& path, std::string& contents, std::string
 // old file is then untouched).
 std::string ReplaceAtomically(const std::string& path, std::string_view contents);
 
+// The steps of ReplaceAtomically, for tests that stop a writer at each of them.
+enum class Stage { TempOpened, TempWritten, TempSynced, Renamed };
+void SetStageHook(void (*hook)(Stage));
+
 // The temporary file this process writes beside `path`.
 std::string TempPathFor(const std::string& path);
 
