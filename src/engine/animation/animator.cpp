@@ -103,6 +103,11 @@ int Animator::Param(std::string_view name, AnimatorParameterType type) const {
   return i;
 }
 
+bool Animator::HasParameter(std::string_view name) const {
+  const_cast<Animator*>(this)->EnsureController();
+  return controller_ && controller_->FindParameter(name) >= 0;
+}
+
 void Animator::SetTrigger(std::string_view name) {
   if (const int i = Param(name, AnimatorParameterType::Trigger); i >= 0) values_[static_cast<size_t>(i)] = 1;
 }

@@ -41,6 +41,9 @@ class Animator : public Component {
   void SetInteger(std::string_view name, int value);
   int GetInteger(std::string_view name) const;
 
+  // Whether the controller has the parameter (reading a missing one logs a warning).
+  bool HasParameter(std::string_view name) const;
+
   float speed() const { return _speed; }
   void SetSpeed(float speed) { _speed = speed; }
 
