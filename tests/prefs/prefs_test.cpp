@@ -333,7 +333,8 @@ TEST_F(PrefsTest, EntriesThatAreNotPreferenceValuesAreSkippedOneByOne) {
       "flag": true, "nothing": null, "list": [1], "record": {"a": 1},
       "too big": 5000000000, "too negative": -2147483649, "float too big": 1e300,
       "saved_day": 4, "lang": 30, "rbl": "abc", "gamma": 1.25},
-    "encoded": [{"key": "zz", "kind": "int", "value": 1}, {"key": "6b", "kind": "int", "value": "x"}, 7]})");
+    "encoded": [{"key": "zz", "kind": "int", "value": 1}, {"key": "6b", "kind": "int", "value": "x"}, 7,
+                {"key": "ff0a", "kind": "float", "value": 1e300}]})");
   Prefs::Open(store.path());
   EXPECT_EQ(prefs().GetInt("saved_day"), 4);
   EXPECT_EQ(prefs().GetInt("lang"), 30);
@@ -344,6 +345,8 @@ TEST_F(PrefsTest, EntriesThatAreNotPreferenceValuesAreSkippedOneByOne) {
     EXPECT_TRUE(Log::Contains(std::string("ignored key \"") + key + "\"", LogLevel::Warning)) << key;
   }
   EXPECT_FALSE(prefs().HasKey("k"));
+  EXPECT_TRUE(Log::Contains("ignored key \"\ufffd\\n\" (number out of range)", LogLevel::Warning))
+      << "a key that is not text is shown escaped";
   EXPECT_TRUE(fs::exists(store.path())) << "a readable file is not set aside";
   EXPECT_EQ(FilesIn(store.dir()).size(), 1u);
 }

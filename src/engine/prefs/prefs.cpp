@@ -225,7 +225,8 @@ void Prefs::Load(const std::string& filePath) {
   }
 
   auto skip = [&](const std::string& key, const char* why) {
-    Log::Warning("Preference file ", path_, ": ignored key \"", key, "\" (", why, ")");
+    Log::Warning("Preference file ", path_, ": ignored key ", Json(key).dump(-1, ' ', false, Json::error_handler_t::replace),
+                 " (", why, ")");
   };
   for (const auto& [key, j] : doc["values"].items()) {
     if (j.is_string()) {
