@@ -1,5 +1,7 @@
-// Facts about the device the game runs on: its system language and the product name.
+// Facts about the device the game runs on: its system language, network reachability, the
+// application's version and product name; opening a web address.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +33,20 @@ class DeviceInfo {
 
   static std::string ProductName();
   static void SetProductName(std::string name);
+  static std::string ApplicationVersion();
+  static void SetApplicationVersion(std::string version);
+
+  // Whether the device reports any network reachability. The desktop build assumes it does;
+  // tests and the runner can pretend to be offline.
+  enum class Reachability { NotReachable, ViaCarrier, ViaLocalArea };
+  static Reachability InternetReachability();
+  static void SetInternetReachability(Reachability reachability);
+
+  // Opens a web address in the device's browser. Only http and https addresses are opened; the
+  // address is handed to the browser as one argument, never through a shell. Answers whether
+  // the browser was asked. Tests replace the opener.
+  static bool OpenURL(const std::string& url);
+  static void SetUrlOpener(std::function<bool(const std::string&)> opener);
 };
 
 }  // namespace nightpaw
