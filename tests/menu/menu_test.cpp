@@ -1,0 +1,239 @@
+// The menus: day selection, dependent buttons, the language panel and the way back to the menu.
+#include <gtest/gtest.h>
+
+#include "engine/scene/scene_manager.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/selectable.hpp"
+#include "engine/ui/text.hpp"
+#include "localization/localized_text.hpp"
+#include "session/game_prefs.hpp"
+#include "session/game_session_data.hpp"
+#include "session/menu_buttons.hpp"
+#include "support/localized_world.hpp"
+#include "ui/ui_group.hpp"
+
+namespace nightpaw {
+namespace {
+
+class MenuTest : public test::LocalizedWorldTest {
+ protected:
+  MenuTest() {
+    auto roots = np::Assets::Roots();
+    roots.insert(roots.begin(), "tests/menu/data");
+    np::Assets::SetRoots(roots);
+    EXPECT_TRUE(np::ProjectSettings::Load());
+    GameSessionData::Reset();
+  }
+  ~MenuTest() override {
+    GameSessionData::Reset();
+    np::Assets::SetDefaultRootsFromEnvironment();
+  }
+
+  SceneController* MakeController(float delay = 0) {
+    np::GameObject* g = world.CreateObject("SceneController");
+    g->SetActive(false);
+    auto* sc = g->AddComponent<SceneController>();
+    sc->DelayLoadingTime = delay;
+    sc->BeforeCloseScene.Subscribe([this] { ++closes; });
+    g->SetActive(true);
+    return sc;
+  }
+
+  struct DayButton {
+    DayStarter* starter;
+    np::Button* button;
+    np::Text* label;
+    np::GameObject* lock;
+  };
+  // Day buttons 1..4 under one container, locked as authored, labels keyed "day".
+  std::vector<DayButton> MakeDayButtons(SceneController* sc) {
+    np::GameObject* container = world.CreateObject("Days");
+    container->SetActive(false);
+    container->AddComponent<np::Canvas>();
+    std::vector<DayButton> out;
+    for (int day = 1; day <= 4; ++day) {
+      np::GameObject* g = world.CreateObject("Day" + std::to_string(day), &container->transform());
+      auto* button = g->AddComponent<np::Button>();
+      button->SetInteractable(false);
+      np::GameObject* labelObject = world.CreateObject("Label", &g->transform());
+      auto* label = labelObject->AddComponent<np::Text>();
+      label->SetColor({0.5f, 0.5f, 0.5f, 1});
+      labelObject->AddComponent<LocalizedText>()->key = "day";
+      np::GameObject* lock = world.CreateObject("Lock", &g->transform());
+      auto* starter = g->AddComponent<DayStarter>();
+      starter->_dayNum = day;
+      starter->_text = label;
+      starter->_sceneController = sc;
+      starter->_lock = lock;
+      Bind(button, starter, "LoadDay");
+      out.push_back({starter, button, label, lock});
+    }
+    container->AddComponent<DayButtonsContainer>();
+    container->SetActive(true);
+    return out;
+  }
+
+  // What a scene file's "_onClick" does.
+  static void Bind(np::Button* button, np::Component* target, const char* operation) {
+    button->_onClick.push_back({target, operation});
+  }
+
+  int closes = 0;
+};
+
+TEST_F(MenuTest, DayButtonsUnlockUpToTheReachedDay) {
+  struct Case {
+    int savedDay;  // 0: absent
+    int unlocked;
+  };
+  for (const Case c : {Case{0, 1}, Case{1, 1}, Case{3, 3}, Case{4, 4}}) {
+    SCOPED_TRACE("saved_day " + std::to_string(c.savedDay));
+    np::Prefs::Get().DeleteAll();
+    if (c.savedDay) np::Prefs::Get().SetInt(PrefKeys::SavedDay, c.savedDay);
+    LoadLanguage("EN");
+    auto buttons = MakeDayButtons(MakeController());
+    world.Step();
+    for (int i = 0; i < 4; ++i) {
+      const bool open = i < c.unlocked;
+      EXPECT_EQ(buttons[i].button->interactable(), open) << "day " << i + 1;
+      EXPECT_EQ(buttons[i].label->color() == np::Color::White(), open) << "day " << i + 1;
+      EXPECT_EQ(buttons[i].lock->activeSelf(), !open) << "day " << i + 1;
+    }
+    world.Step();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(!buttons[i].starter->_lock, i < c.unlocked) << "lock of day " << i + 1 << " destroyed";
+  }
+}
+
+TEST_F(MenuTest, ChoosingADayLocksEveryDayButtonAndStartsThatDay) {
+  np::Prefs::Get().SetInt(PrefKeys::SavedDay, 4);
+  auto buttons = MakeDayButtons(MakeController());
+  world.Step();
+  buttons[2].button->Press();
+  EXPECT_EQ(GameSessionData::CurrentDay, 3);
+  EXPECT_EQ(closes, 1) << "one scene change";
+  for (const auto& b : buttons) EXPECT_FALSE(b.button->interactable());
+  buttons[1].button->Press();  // a second tap goes nowhere
+  EXPECT_EQ(GameSessionData::CurrentDay, 3);
+  EXPECT_EQ(closes, 1);
+  world.StepFrames(3);
+  EXPECT_EQ(np::SceneManager::Get().activeSceneName(), "Game");
+}
+
+TEST_F(MenuTest, TheDayNumberFollowsTheLocalizedWordWhateverTheOrderOfFirstFrames) {
+  struct Case {
+    const char* name;
+    std::string lang;
+    bool loaderBeforeLabels;  // the starting panel ends before the labels' first frame
+    std::string label;
+  };
+  const Case cases[] = {
+      {"labels first", "EN", false, "Day 2"},
+      {"panel first", "EN", true, "Day 2"},
+      {"panel first, German", "DE", true, "Tag 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadLanguage(c.lang);
+    SceneController* sc = MakeController(0.5f);
+    auto buttons = MakeDayButtons(sc);
+    if (c.loaderBeforeLabels) sc->AfterShowedLoader.Raise();
+    world.StepSeconds(1);
+    EXPECT_EQ(buttons[1].label->text(), c.label);
+    np::Destroy(sc->gameObject());
+    for (auto& b : buttons) np::Destroy(&b.starter->transform().parent()->gameObject());
+    world.Step();
+  }
+}
+
+TEST_F(MenuTest, ADependentButtonWithoutBlockerLogsAndNeverLocks) {
+  np::GameObject* g = world.CreateObject("Shop");
+  g->SetActive(false);
+  auto* button = g->AddComponent<np::Button>();
+  g->AddComponent<DependentGroupButton>()->_iBlockerDependentButtonsGO = world.CreateObject("NotABlocker");
+  g->SetActive(true);
+  EXPECT_TRUE(np::Log::Contains("zkk_error: _iBlockerDependentButtonsGO Does not contain interface IBlockerDependentButtons",
+                                np::LogLevel::Error));
+  EXPECT_TRUE(button->interactable());
+}
+
+class LanguagePanelTest : public MenuTest {
+ protected:
+  LanguagePanelTest() {
+    LoadLanguage("EN");
+    np::Prefs::Get().Save();
+    sc = MakeController();
+    np::GameObject* p = world.CreateObject("LangPanel");
+    p->SetActive(false);
+    p->AddComponent<np::Canvas>();
+    panel = p->AddComponent<LangPanel>();
+    std::string error;
+    panel->_panelBlockerPrefab = {"templates/blocker.json", np::SceneLoader::LoadTemplate("templates/blocker.json", error)};
+    for (const char* code : {"EN", "DE", "AR"}) {
+      np::GameObject* b = world.CreateObject(code, &p->transform());
+      auto* button = b->AddComponent<np::Button>();
+      image[code] = b->AddComponent<np::Image>();
+      auto* sw = b->AddComponent<LocalizationSwitcher>();
+      sw->_langNameJSON = code;
+      Bind(button, sw, "SwitchLang");
+      switcher[code] = sw;
+      buttons[code] = button;
+      panel->_localizationSwitchers.emplace_back(sw);
+    }
+    panel->SetSceneController(sc);
+    p->SetActive(true);
+    world.Step();
+  }
+  SceneController* sc;
+  LangPanel* panel;
+  std::map<std::string, LocalizationSwitcher*> switcher;
+  std::map<std::string, np::Button*> buttons;
+  std::map<std::string, np::Image*> image;
+};
+
+TEST_F(LanguagePanelTest, MarksTheCurrentLanguageAndIgnoresItsButton) {
+  const np::Color red{1, 0, 0, 1};
+  EXPECT_EQ(image["EN"]->color(), red);
+  EXPECT_NE(image["DE"]->color(), red);
+  buttons["EN"]->Press();
+  world.StepFrames(5);
+  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(panel->Blocker(), nullptr);
+}
+
+TEST_F(LanguagePanelTest, SwitchingLoadsStoresFlushesAndReloadsTheMenu) {
+  buttons["DE"]->Press();
+  ASSERT_NE(panel->Blocker(), nullptr) << "the blocker covers the panel while the file loads";
+  EXPECT_FALSE(LocalizationManager::instance()->IsReady());
+  EXPECT_EQ(image["DE"]->color(), (np::Color{1, 0, 0, 1}));
+  EXPECT_EQ(image["EN"]->color(), np::Color::White());
+  buttons["AR"]->Press();  // one switch at a time, even from a key that reaches under the blocker
+  ASSERT_TRUE(world.StepUntil([&] { return closes > 0; }, 30));
+  EXPECT_EQ(LocalizationManager::instance()->CurrentLang(), "DE");
+  EXPECT_EQ(TextManager::GetTextByKey("menu_play"), "Spielen");
+  EXPECT_EQ(np::Prefs::Get().GetInt("lang"), 15);
+  EXPECT_FALSE(np::Prefs::Get().dirty()) << "the choice is on disk before the menu reloads";
+  EXPECT_EQ(prefs.Restart().GetInt("lang"), 15);
+  world.StepFrames(3);
+  EXPECT_EQ(np::SceneManager::Get().activeSceneName(), "MenuScene");
+}
+
+TEST_F(MenuTest, TheInGameMenuButtonAsksThePanelHostsController) {
+  SceneController* sc = MakeController();
+  np::GameObject* hostObject = world.CreateObject("Windows");
+  hostObject->SetActive(false);
+  hostObject->AddComponent<np::Canvas>();
+  auto* host = hostObject->AddComponent<CreatorCanvasUIGroup>();
+  host->_sceneController = sc;
+  np::GameObject* b = world.CreateObject("ToMenu", &hostObject->transform());
+  auto* button = b->AddComponent<np::Button>();
+  Bind(button, b->AddComponent<MainMenuButtonInGame>(), "LoadMainMenu");
+  hostObject->SetActive(true);
+  host->ShowGroup();  // the in-game window with the button is up
+  button->Press();
+  EXPECT_FALSE(button->interactable());
+  EXPECT_EQ(closes, 1);
+}
+
+}  // namespace
+}  // namespace nightpaw
