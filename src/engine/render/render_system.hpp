@@ -36,6 +36,8 @@ class RenderBackend {
   // Reads the last drawn frame as RGBA8, rows top first.
   virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
   virtual void Present() = 0;
+  // Waits until the GPU has finished the frame (benchmarks).
+  virtual void Finish() {}
 };
 
 class RenderSystem final : public EngineSystem {

@@ -23,7 +23,11 @@ namespace {
 
 constexpr int kMaxLights = 8;
 
-Vec3 ToLinear(Color c) { return glm::pow(glm::max(Vec3(c.r, c.g, c.b), Vec3(0)), Vec3(2.2f)); }
+// The shaders' gamma 2.0 (see gl_shaders.hpp).
+Vec3 ToLinear(Color c) {
+  const Vec3 v = glm::max(Vec3(c.r, c.g, c.b), Vec3(0));
+  return v * v;
+}
 
 GLuint Compile(GLenum kind, const std::string& src, std::string& error) {
   GLuint s = glCreateShader(kind);
@@ -135,7 +139,8 @@ struct ParticleVertex {
 
 struct GlRenderer::Impl {
   std::string prefix;
-  Program lit, depth, ui, particle;
+  Program lit, litCutout, depth, ui, particle;
+  Program* active = nullptr;  // the lit variant in use
   Target scene, output;
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
@@ -291,11 +296,19 @@ struct GlRenderer::Impl {
       }
       if (anyTransparent && !shadowPass) transparent.push_back(r);
     }
-    // Materials together, so that texture and uniform changes are few.
-    std::stable_sort(order.begin(), order.end(), [](const DrawKey& a, const DrawKey& b) {
-      return a.material->id() != b.material->id() ? a.material->id() < b.material->id() : a.mesh < b.mesh;
-    });
+    // Near batches first, and near instances first within a batch, so that the depth test rejects
+    // hidden surfaces before they are shaded.
+    auto distance = [&](const Renderer* r) { return glm::distance(eye, r->transform().position()); };
+    std::vector<std::pair<float, DrawKey>> nearest;
+    nearest.reserve(order.size());
     for (const DrawKey& key : order) {
+      auto& list = groups[key];
+      if (!shadowPass)
+        std::sort(list.begin(), list.end(), [&](const Renderer* a, const Renderer* b) { return distance(a) < distance(b); });
+      nearest.push_back({shadowPass ? 0.0f : distance(list.front()), key});
+    }
+    std::stable_sort(nearest.begin(), nearest.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [d, key] : nearest) {
       Batch b;
       b.key = key;
       b.first = static_cast<uint32_t>(instances.size());
@@ -323,6 +336,12 @@ struct GlRenderer::Impl {
   }
 
   void SetMaterial(const Material& m) {
+    Program* want = m.mode == MaterialMode::Cutout ? &litCutout : &lit;
+    if (want != active) {
+      active = want;
+      glUseProgram(active->id);
+    }
+    Program& lit = *active;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureId(m.mainTexture.get()));
     glUniform4f(lit["uColor"], m.color.r, m.color.g, m.color.b, m.color.a);
@@ -410,6 +429,11 @@ struct GlRenderer::Impl {
   }
 
   void SetFrameUniforms(const Camera& cam, float aspect, const std::vector<Light*>& lights, const Environment& env) {
+    for (Program* p : {&litCutout, &lit}) SetFrameUniforms(*p, cam, aspect, lights, env);
+    active = &lit;
+  }
+  void SetFrameUniforms(Program& lit, const Camera& cam, float aspect, const std::vector<Light*>& lights,
+                        const Environment& env) {
     glUseProgram(lit.id);
     const Mat4 vp = cam.projectionMatrix(aspect) * cam.viewMatrix();
     glUniformMatrix4fv(lit["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
@@ -628,7 +652,7 @@ GlRenderer::~GlRenderer() {
   if (!s.context || s.context != CurrentGlContext()) return;
   s.scene.Release();
   s.output.Release();
-  for (GLuint p : {s.lit.id, s.depth.id, s.ui.id, s.particle.id})
+  for (GLuint p : {s.lit.id, s.litCutout.id, s.depth.id, s.ui.id, s.particle.id})
     if (p) glDeleteProgram(p);
   if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
   if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
@@ -643,6 +667,7 @@ bool GlRenderer::Init(bool gles, std::string& error) {
   s.context = CurrentGlContext();
   s.prefix = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
   if (!Link(s.lit, s.prefix, shaders::kLitVertex, shaders::kLitFragment, error) ||
+      !Link(s.litCutout, s.prefix + "#define CUTOUT 1\n", shaders::kLitVertex, shaders::kLitFragment, error) ||
       !Link(s.depth, s.prefix, shaders::kDepthVertex, shaders::kDepthFragment, error) ||
       !Link(s.ui, s.prefix, shaders::kUiVertex, shaders::kUiFragment, error) ||
       !Link(s.particle, s.prefix, shaders::kParticleVertex, shaders::kParticleFragment, error))

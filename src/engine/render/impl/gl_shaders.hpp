@@ -23,7 +23,10 @@ void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPos, 1.0);
   vWorld = world.xyz;
-  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  // The inverse transpose of a rotation-and-scale matrix, without inverting: M * S^-2.
+  mat3 m3 = mat3(model);
+  vec3 scale2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
+  vNormal = m3 * (aNormal / max(scale2, vec3(1e-12)));
   vUv = aUv * uUvST.xy + uUvST.zw;
   vShadow = uShadowViewProj * world;
   gl_Position = uViewProj * world;
@@ -59,7 +62,9 @@ uniform int uShadowSoft;
 uniform vec4 uFog;            // x mode (0 off, 1 linear, 2 exp, 3 exp2), y density, z start, w end
 uniform vec3 uFogColor;
 
-vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+// Gamma 2.0 instead of the sRGB curve: a square and a square root cost a fraction of pow() on
+// phones and software rasterizers, and look the same in a dark house.
+vec3 toLinear(vec3 c) { return c * c; }
 
 float shadowAt(vec4 sc) {
   vec3 p = sc.xyz / sc.w * 0.5 + 0.5;
@@ -77,7 +82,10 @@ float shadowAt(vec4 sc) {
 void main() {
   vec4 tex = texture(uTex, vUv);
   vec4 base = vec4(toLinear(tex.rgb * uColor.rgb), tex.a * uColor.a);
-  if (uMode == 1 && base.a < uCutoff) discard;
+#ifdef CUTOUT
+  // Only the cut-out variant may discard: discarding turns off early depth tests everywhere.
+  if (base.a < uCutoff) discard;
+#endif
   vec3 color = base.rgb;
   if (uUnlit == 0) {
     vec3 n = normalize(vNormal);
@@ -117,7 +125,7 @@ void main() {
     else { float e = uFog.y * dist; f = exp(-e * e); }
     color = mix(uFogColor, color, f);
   }
-  color = pow(max(color, vec3(0.0)), vec3(1.0 / 2.2));
+  color = sqrt(max(color, vec3(0.0)));
   oColor = uMode == 3 ? vec4(color * base.a, 1.0) : vec4(color, base.a);
 }
 )";

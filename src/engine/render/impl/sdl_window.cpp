@@ -92,6 +92,7 @@ class SdlBackend final : public RenderBackend {
     }
   }
   bool ReadPixels(int& w, int& h, std::vector<uint8_t>& rgba) override { return s_->renderer->ReadPixels(w, h, rgba); }
+  void Finish() override { glFinish(); }
   void Present() override {
     if (s_->options.hidden) return;
     const Vec2 size = s_->DrawableSize();
@@ -164,8 +165,12 @@ bool Window::Open(World& world, const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    Log::Error("No window: ", SDL_GetError());
-    return false;
+    // Without a display a hidden window can still draw through EGL's surfaceless offscreen context.
+    const std::string why = SDL_GetError();
+    if (!options.hidden || (SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen"), SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) {
+      Log::Error("No window: ", why);
+      return false;
+    }
   }
   auto s = std::make_shared<WindowState>();
   s->options = options;
@@ -196,7 +201,7 @@ bool Window::Open(World& world, const WindowOptions& options) {
     return false;
   }
   s->vSync = options.vSync;
-  if (SDL_GL_SetSwapInterval(options.vSync ? 1 : 0) != 0 && options.vSync) Log::Warning("No vsync: ", SDL_GetError());
+  if (SDL_GL_SetSwapInterval(options.vSync ? 1 : 0) != 0 && options.vSync && !options.hidden) Log::Warning("No vsync: ", SDL_GetError());
   s->fullScreen = options.fullScreen && !options.hidden;
 
   auto& app = world.GetSystem<ApplicationState>();
