@@ -1,6 +1,11 @@
 # Helpers shared by every module's CMakeLists.txt.
 
 set(NIGHTPAW_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+# GCC 12 reports false bounds and overflow warnings inside libstdc++'s string code when it inlines
+# at -O2 and above; they are not about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND NIGHTPAW_WARNINGS -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
+endif()
 set_property(GLOBAL PROPERTY NIGHTPAW_MODULES "")
 
 # np_module(<name> [DEPS targets...])

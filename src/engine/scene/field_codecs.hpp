@@ -177,7 +177,11 @@ struct FieldCodec<Color> {
 template <class E>
   requires std::is_enum_v<E>
 struct FieldCodec<E> {
-  static std::string TypeName() { return std::string("enum ") + EnumTraits<E>::kName; }
+  static std::string TypeName() {
+    std::string name = "enum ";
+    name.append(EnumTraits<E>::kName);
+    return name;
+  }
   static bool Read(const nlohmann::json& v, E& out, LoadContext& ctx) {
     if (v.is_string()) {
       for (const auto& [name, value] : EnumTraits<E>::kEntries)
@@ -209,7 +213,11 @@ struct FieldCodec<E> {
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
-  static std::string TypeName() { return "list of " + FieldCodec<T>::TypeName(); }
+  static std::string TypeName() {
+    std::string name = "list of ";
+    name.append(FieldCodec<T>::TypeName());
+    return name;
+  }
   static bool Read(const nlohmann::json& v, std::vector<T>& out, LoadContext& ctx) {
     if (!v.is_array()) {
       ctx.Error("expected " + TypeName() + ", got " + detail::DescribeJson(v));
