@@ -5,6 +5,7 @@
 
 #include "engine/core/log.hpp"
 #include "platform/app_pause.hpp"
+#include "platform/local_ad_view.hpp"
 
 namespace nightpaw {
 namespace {
@@ -471,6 +472,7 @@ bool LocalAdStage::Open(Advert advert) {
   view_.closeButton = advert_.rewarded || advert_.length <= 0;
   np::Log::Info("Showing ", advert_.label);
   AppPause::SetPausedForAdvert(true);
+  RefreshOverlay();
   Call(advert_.opened);
   return true;
 }
@@ -484,6 +486,7 @@ void LocalAdStage::Close() {
   const bool watched = elapsed_ + 1e-4f >= advert_.length;
   view_ = {};
   AppPause::SetPausedForAdvert(false);
+  RefreshOverlay();
   np::Log::Info("Closed ", advert_.label, watched ? " after a full view" : " early");
   // The service reports the close on a later frame, as a real one would.
   Post(0, [closed = std::move(advert_.closed), watched] { Call(closed, watched); });
@@ -493,12 +496,23 @@ void LocalAdStage::Close() {
 void LocalAdStage::ShowBanner(uint64_t owner, std::string label) {
   bannerOwner_ = owner;
   bannerLabel_ = std::move(label);
+  RefreshOverlay();
 }
 
 void LocalAdStage::HideBanner(uint64_t owner) {
   if (bannerOwner_ != owner) return;
   bannerOwner_ = 0;
   bannerLabel_.clear();
+  RefreshOverlay();
+}
+
+void LocalAdStage::RefreshOverlay() {
+  if (!overlay_) {
+    if (!view_.shown && bannerOwner_ == 0) return;
+    overlay_ = std::make_unique<LocalAdOverlay>();
+  }
+  overlay_->Refresh(view_);
+  overlay_->SetBanner(bannerOwner_ != 0, bannerLabel_);
 }
 
 void LocalAdStage::BeginFrame() {
@@ -507,7 +521,10 @@ void LocalAdStage::BeginFrame() {
     elapsed_ += world_.time().unscaledDeltaTime;
     view_.secondsLeft = std::max(0.0f, advert_.length - elapsed_);
     if (view_.secondsLeft <= 0) view_.closeButton = true;
-    if (advert_.closeAfter >= 0 && elapsed_ + 1e-4f >= advert_.closeAfter) Close();
+    if (advert_.closeAfter >= 0 && elapsed_ + 1e-4f >= advert_.closeAfter)
+      Close();
+    else
+      RefreshOverlay();
   }
   // Deliver what is due, oldest first; what a delivery posts waits for a later frame.
   const double now = world_.time().realtime + 1e-9;

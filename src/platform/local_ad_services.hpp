@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,8 @@ class LocalAdServices {
   static std::shared_ptr<VideoAdNetwork> MakeVideo();
 };
 
+class LocalAdOverlay;
+
 // The stand-ins' screen and their main-loop delivery, one per world.
 class LocalAdStage final : public np::EngineSystem {
  public:
@@ -106,12 +109,15 @@ class LocalAdStage final : public np::EngineSystem {
   void HideBanner(uint64_t owner);
   bool BannerShown() const { return bannerOwner_ != 0; }
   const std::string& BannerLabel() const { return bannerLabel_; }
+  // The widgets that show all this (none before the first advert or banner).
+  LocalAdOverlay* Overlay() const { return overlay_.get(); }
 
   void BeginFrame() override;
   int Order() const override { return -100; }
 
  private:
   void Close();
+  void RefreshOverlay();
 
   struct Pending {
     uint64_t tick;
@@ -128,6 +134,7 @@ class LocalAdStage final : public np::EngineSystem {
   LocalAdvertView view_;
   uint64_t bannerOwner_ = 0;
   std::string bannerLabel_;
+  std::unique_ptr<LocalAdOverlay> overlay_;
 };
 
 }  // namespace nightpaw

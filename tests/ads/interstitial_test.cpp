@@ -4,7 +4,9 @@
 #include "ads/interstitial_shower.hpp"
 #include "ads_test.hpp"
 #include "engine/audio/audio_system.hpp"
+#include "engine/ui/selectable.hpp"
 #include "platform/app_pause.hpp"
+#include "platform/local_ad_view.hpp"
 #include "session/scene_controller.hpp"
 
 namespace nightpaw {
@@ -69,21 +71,30 @@ TEST_F(InterstitialTest, TheGameIsPausedAndMutedWhileTheAdvertShows) {
   EXPECT_FALSE(audio.IsPausedFor(np::AudioPauseReason::Advert));
 }
 
-TEST_F(InterstitialTest, TheCloseButtonEndsTheAdvertOnceTheCountdownHasRun) {
+TEST_F(InterstitialTest, ThePanelShowsTheAdvertAndItsCloseButtonOnceTheCountdownHasRun) {
   AdsPossible();
   Services().googleInterstitial.length = 2;
   Services().googleInterstitial.closeAfter = -1;  // only the player closes it
   InterstitialShower* shower = Shower();
   shower->ShowAd();
   ASSERT_GE(StepUntil([&] { return Stage().AdvertShowing(); }, 5), 0);
+  LocalAdOverlay* overlay = Stage().Overlay();
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_NE(overlay->AdvertPanel(), nullptr);
+  EXPECT_TRUE(overlay->AdvertPanel()->activeInHierarchy());
+  np::Button* close = overlay->CloseButton();
+  ASSERT_NE(close, nullptr);
+  EXPECT_FALSE(close->gameObject().activeInHierarchy()) << "no close before the countdown";
   Stage().PressClose();
-  EXPECT_TRUE(Stage().AdvertShowing()) << "no close before the countdown";
+  EXPECT_TRUE(Stage().AdvertShowing());
+
   world.StepSeconds(2.1);
-  EXPECT_TRUE(Stage().View().closeButton);
+  EXPECT_TRUE(close->gameObject().activeInHierarchy());
   world.StepSeconds(20);
   EXPECT_EQ(ends, 0) << "an opened advert is waited for however long it stays up";
-  Stage().PressClose();
+  close->Press();
   EXPECT_FALSE(Stage().AdvertShowing());
+  EXPECT_FALSE(overlay->AdvertPanel()->activeInHierarchy());
   ASSERT_GE(StepUntil([&] { return ends > 0; }, 2), 0);
 }
 
