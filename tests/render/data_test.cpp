@@ -1,0 +1,315 @@
+// Render components, materials, meshes and textures as scene data, and their behaviour headless.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/camera.hpp"
+#include "engine/render/light.hpp"
+#include "engine/render/material.hpp"
+#include "engine/render/particles.hpp"
+#include "engine/render/procedural_textures.hpp"
+#include "engine/render/render_settings.hpp"
+#include "engine/render/render_system.hpp"
+#include "engine/render/renderer.hpp"
+#include "engine/render/texture.hpp"
+#include "engine/scene/layers.hpp"
+#include "engine/scene/scene_loader.hpp"
+#include "render/render_scene.hpp"
+#include "support/test_world.hpp"
+
+namespace np {
+namespace {
+
+class RenderDataTest : public test::WorldTest {
+ protected:
+  RenderDataTest() { Layers::SetName(8, "Item"); }
+  // Loads JSON scene text into the active scene; answers the loader's errors.
+  std::vector<std::string> Load(const std::string& text) {
+    auto staged = world.CreateStagedScene("t", -1);
+    auto r = SceneLoader::LoadJsonInto(world, *staged, nlohmann::json::parse(text, nullptr, true, true), "inline.json");
+    if (r.ok())
+      world.ActivateScene(std::move(staged));
+    else
+      world.DiscardScene(std::move(staged));
+    return r.errors;
+  }
+};
+
+TEST_F(RenderDataTest, SceneFileAuthorsEveryRenderComponent) {
+  const auto errors = Load(R"({ "objects": [
+    { "name": "Settings", "components": [ { "type": "RenderSettings", "_fog": true, "_fogColor": "#101018",
+        "_fogMode": "Linear", "_fogEndDistance": 12, "_ambientLight": [0.1, 0.1, 0.12] } ] },
+    { "name": "Eyes", "tag": "MainCamera", "components": [
+        { "type": "Camera", "_fieldOfView": 70, "_cullingMask": ["Default", "Item"], "_depth": 1 } ] },
+    { "name": "Wardrobe", "components": [
+        { "type": "MeshFilter", "_mesh": "Box" },
+        { "type": "MeshRenderer", "_castShadows": false, "_materials": [
+            "materials/wood.json",
+            { "color": "#ff000080", "mode": "Transparent", "texture": "procedural:tiles", "tiling": [2, 3] } ] } ] },
+    { "name": "Lamp", "components": [ { "type": "Light", "_type": "Spot", "_spotAngle": 45, "_shadows": "Soft",
+        "_color": [1, 0.9, 0.7], "_range": 6 } ] },
+    { "name": "Sparks", "components": [ { "type": "ParticleSystem", "_emissionRate": 0, "_looping": false,
+        "_bursts": [ { "time": 0, "count": 12 } ], "_colorOverLifetimeEnabled": true,
+        "_colorOverLifetime": [ { "time": 0, "color": "#ffffff" }, { "time": 1, "color": [1, 0, 0, 0] } ] } ] }
+  ] })");
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  world.Step();
+  Scene& s = world.activeScene();
+  auto* cam = s.FindRoot("Eyes")->GetComponent<Camera>();
+  EXPECT_EQ(Camera::main(), cam);
+  EXPECT_FLOAT_EQ(cam->fieldOfView(), 70);
+  EXPECT_EQ(cam->cullingMask(), 1u | (1u << 8));
+  auto* wardrobe = s.FindRoot("Wardrobe")->GetComponent<MeshRenderer>();
+  ASSERT_NE(wardrobe->drawnMesh(), nullptr);
+  EXPECT_EQ(wardrobe->drawnMesh(), Mesh::Primitive(PrimitiveType::Box).get());
+  ASSERT_EQ(wardrobe->sharedMaterials().size(), 2u);
+  EXPECT_EQ(wardrobe->sharedMaterials()[0], Material::LoadAsset("materials/wood.json")) << "files are shared";
+  const Material& glass = *wardrobe->sharedMaterials()[1];
+  EXPECT_EQ(glass.mode, MaterialMode::Transparent);
+  EXPECT_NEAR(glass.color.a, 128 / 255.0f, 1e-3);
+  EXPECT_EQ(glass.tiling, Vec2(2, 3));
+  ASSERT_NE(glass.mainTexture, nullptr);
+  EXPECT_FALSE(wardrobe->_castShadows);
+  auto* lamp = s.FindRoot("Lamp")->GetComponent<Light>();
+  EXPECT_EQ(lamp->type(), LightType::Spot);
+  EXPECT_EQ(lamp->_shadows, LightShadows::Soft);
+  EXPECT_TRUE(RenderSettings::fog());
+  EXPECT_EQ(RenderSettings::current().fogMode, FogMode::Linear);
+  EXPECT_FLOAT_EQ(RenderSettings::current().fogEndDistance, 12);
+  auto* sparks = s.FindRoot("Sparks")->GetComponent<ParticleSystem>();
+  EXPECT_EQ(sparks->particleCount(), 12);
+  EXPECT_EQ(world.GetSystem<RenderSystem>().renderers().size(), 1u);
+}
+
+TEST_F(RenderDataTest, BadRenderDataNamesTheFieldAndLoadsNothing) {
+  struct Case {
+    const char* component;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({ "type": "MeshFilter", "_mesh": "Blob" })", "mesh \"Blob\""},
+      {R"({ "type": "MeshFilter", "_mesh": 3 })", "expected a mesh"},
+      {R"({ "type": "MeshRenderer", "_materials": ["materials/none.json"] })", "material \"materials/none.json\" not found"},
+      {R"({ "type": "MeshRenderer", "_materials": [{ "colour": "#fff" }] })", "unknown material field"},
+      {R"({ "type": "MeshRenderer", "_materials": [{ "mode": "Glowing" }] })", "Opaque, Cutout"},
+      {R"({ "type": "MeshRenderer", "_materials": [{ "texture": "procedural:marble" }] })", "cannot be loaded"},
+      {R"({ "type": "Camera", "_clearFlags": "Sky" })", "_clearFlags"},
+      {R"({ "type": "Light", "_type": "Laser" })", "_type"},
+      {R"({ "type": "ParticleSystem", "_bursts": [{ "time": 1 }] })", "expected a burst"},
+      {R"({ "type": "ParticleSystem", "_colorOverLifetime": [{ "time": 0 }] })", "gradient key"},
+  };
+  for (const Case& c : cases) {
+    Log::Clear();
+    const auto errors = Load(std::string(R"({ "objects": [ { "name": "Thing", "components": [ )") + c.component + " ] } ] }");
+    ASSERT_FALSE(errors.empty()) << c.component;
+    EXPECT_NE(errors[0].find("Thing"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.error), std::string::npos) << c.component << " -> " << errors[0];
+  }
+  EXPECT_TRUE(world.activeScene().roots().empty());
+}
+
+TEST_F(RenderDataTest, MaterialJsonRoundTrips) {
+  std::string error;
+  auto m = Material::FromJson(nlohmann::json::parse(R"({ "name": "bulb", "color": [1, 0.5, 0.25, 0.75],
+      "emission": "#ffcc00", "mode": "Cutout", "cutoff": 0.3, "smoothness": 2, "unlit": true,
+      "doubleSided": true, "fog": false, "offset": [0.5, 0] })"), error);
+  ASSERT_EQ(error, "");
+  EXPECT_FLOAT_EQ(m->smoothness, 1) << "clamped to 0..1";
+  EXPECT_NEAR(m->emission.g, 0.8f, 1e-6);
+  nlohmann::json out;
+  m->ToJson(out);
+  auto back = Material::FromJson(out, error);
+  ASSERT_EQ(error, "");
+  EXPECT_EQ(back->color, m->color);
+  EXPECT_EQ(back->emission, m->emission);
+  EXPECT_EQ(back->mode, MaterialMode::Cutout);
+  EXPECT_FLOAT_EQ(back->cutoff, 0.3f);
+  EXPECT_EQ(back->offset, m->offset);
+  EXPECT_TRUE(back->unlit && back->doubleSided && !back->fog);
+  EXPECT_NE(back->id(), m->id());
+  // Bad values keep their defaults and are all reported.
+  auto bad = Material::FromJson(nlohmann::json::parse(R"({ "color": "#12", "cutoff": "half", "mode": 1 })"), error);
+  EXPECT_EQ(bad->color, Color::White());
+  EXPECT_NE(error.find("\"color\""), std::string::npos);
+  EXPECT_NE(error.find("\"cutoff\""), std::string::npos);
+  EXPECT_NE(error.find("\"mode\""), std::string::npos);
+}
+
+TEST_F(RenderDataTest, RendererOwnMaterialLeavesTheSharedOneAlone) {
+  auto shared = test::Colored({1, 1, 1});
+  auto* a = test::AddMesh(world, "A", Mesh::Primitive(PrimitiveType::Box), {}, Vec3(1), shared);
+  auto* b = test::AddMesh(world, "B", Mesh::Primitive(PrimitiveType::Box), {}, Vec3(1), shared);
+  a->material()->color = {1, 0, 0, 1};
+  EXPECT_EQ(shared->color, Color::White());
+  EXPECT_EQ(b->sharedMaterial(), shared);
+  EXPECT_EQ(a->material(), a->material()) << "one copy, made once";
+  a->SetMaterial(shared);
+  EXPECT_EQ(a->sharedMaterial(), shared);
+}
+
+TEST(MeshTest, PrimitivesAreClosedOutwardFacingAndUnitSized) {
+  struct Case {
+    PrimitiveType type;
+    Vec3 size;
+    bool closed;
+  };
+  const Case cases[] = {
+      {PrimitiveType::Box, {1, 1, 1}, true},      {PrimitiveType::Plane, {10, 0, 10}, false},
+      {PrimitiveType::Quad, {1, 1, 0}, false},    {PrimitiveType::Sphere, {1, 1, 1}, true},
+      {PrimitiveType::Capsule, {1, 2, 1}, true},  {PrimitiveType::Cylinder, {1, 2, 1}, true},
+      {PrimitiveType::Cone, {1, 1, 1}, true},
+  };
+  for (const Case& c : cases) {
+    const auto mesh = Mesh::Primitive(c.type);
+    SCOPED_TRACE(mesh->name);
+    ASSERT_EQ(mesh->indices.size() % 3, 0u);
+    ASSERT_EQ(mesh->normals.size(), mesh->positions.size());
+    ASSERT_EQ(mesh->uvs.size(), mesh->positions.size());
+    for (size_t i = 0; i < mesh->positions.size(); ++i) {
+      EXPECT_NEAR(glm::length(mesh->normals[i]), 1, 1e-4);
+      EXPECT_TRUE(mesh->uvs[i].x >= 0 && mesh->uvs[i].x <= 1 && mesh->uvs[i].y >= 0 && mesh->uvs[i].y <= 1);
+    }
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(mesh->bounds.extents[a] * 2, c.size[a], 1e-3) << "axis " << a;
+    EXPECT_NEAR(glm::length(mesh->bounds.center), 0, 1e-4);
+    // Every triangle winds counter-clockwise seen from outside: its face normal agrees with its
+    // vertices' normals; the closed solids' summed signed volume is positive.
+    double volume = 0;
+    for (size_t t = 0; t < mesh->indices.size(); t += 3) {
+      const uint32_t i0 = mesh->indices[t], i1 = mesh->indices[t + 1], i2 = mesh->indices[t + 2];
+      ASSERT_LT(std::max({i0, i1, i2}), mesh->positions.size());
+      const Vec3 p0 = mesh->positions[i0], p1 = mesh->positions[i1], p2 = mesh->positions[i2];
+      const Vec3 face = glm::cross(p1 - p0, p2 - p0);
+      EXPECT_GE(glm::dot(face, mesh->normals[i0] + mesh->normals[i1] + mesh->normals[i2]), -1e-6f);
+      volume += glm::dot(p0, glm::cross(p1, p2)) / 6.0;
+    }
+    if (c.closed) {
+      EXPECT_GT(volume, 0.2 * c.size.x * c.size.y * c.size.z);
+    }
+  }
+}
+
+TEST(MeshTest, GltfFileLoadsAndBadFilesAreReported) {
+  Log::SetEcho(false);
+  const std::string dir = test::GeneratedDir() + "/test-models";
+  std::filesystem::create_directories(dir);
+  // One triangle: three positions (36 bytes) and three 16-bit indices (6 bytes, padded to 8).
+  std::vector<uint8_t> bin(44, 0);
+  const float pos[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const uint16_t idx[3] = {0, 1, 2};
+  std::memcpy(bin.data(), pos, 36);
+  std::memcpy(bin.data() + 36, idx, 6);
+  static const char* kB64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string b64;
+  for (size_t i = 0; i < bin.size(); i += 3) {
+    const uint32_t v = (bin[i] << 16) | ((i + 1 < bin.size() ? bin[i + 1] : 0) << 8) | (i + 2 < bin.size() ? bin[i + 2] : 0);
+    b64 += kB64[(v >> 18) & 63];
+    b64 += kB64[(v >> 12) & 63];
+    b64 += i + 1 < bin.size() ? kB64[(v >> 6) & 63] : '=';
+    b64 += i + 2 < bin.size() ? kB64[v & 63] : '=';
+  }
+  const nlohmann::json gltf = {
+      {"asset", {{"version", "2.0"}}},
+      {"scene", 0},
+      {"scenes", {{{"nodes", {0}}}}},
+      {"nodes", {{{"mesh", 0}, {"translation", {0, 2, 0}}}}},
+      {"meshes", {{{"primitives", {{{"attributes", {{"POSITION", 0}}}, {"indices", 1}}}}}}},
+      {"buffers", {{{"byteLength", bin.size()}, {"uri", "data:application/octet-stream;base64," + b64}}}},
+      {"bufferViews", {{{"buffer", 0}, {"byteOffset", 0}, {"byteLength", 36}}, {{"buffer", 0}, {"byteOffset", 36}, {"byteLength", 6}}}},
+      {"accessors", {{{"bufferView", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}, {"min", {0, 0, 0}}, {"max", {1, 1, 0}}},
+                     {{"bufferView", 1}, {"componentType", 5123}, {"count", 3}, {"type", "SCALAR"}}}},
+  };
+  std::ofstream(dir + "/triangle.gltf") << gltf.dump();
+  auto mesh = Mesh::LoadFile(dir + "/triangle.gltf");
+  ASSERT_NE(mesh, nullptr) << Log::Entries().back().message;
+  ASSERT_EQ(mesh->positions.size(), 3u);
+  EXPECT_EQ(mesh->positions[1], Vec3(1, 2, 0)) << "placed by its node";
+  EXPECT_EQ(mesh->indices, (std::vector<uint32_t>{0, 1, 2}));
+  EXPECT_NEAR(mesh->normals[0].z, 1, 1e-5) << "normals made when the file has none";
+
+  std::ofstream(dir + "/broken.gltf") << "{ not json";
+  Log::Clear();
+  EXPECT_EQ(Mesh::LoadFile(dir + "/broken.gltf"), nullptr);
+  EXPECT_TRUE(Log::Contains("broken.gltf", LogLevel::Error));
+  EXPECT_EQ(Mesh::LoadFile(dir + "/missing.gltf"), nullptr);
+  Log::SetEcho(true);
+}
+
+TEST_F(RenderDataTest, TexturesRejectBadPixelsAndRegions) {
+  Texture t(4, 2, std::vector<uint8_t>(5, 255));
+  EXPECT_EQ(t.pixels().size(), 32u);
+  EXPECT_EQ(t.GetPixel(3, 1), Color::Clear());
+  EXPECT_TRUE(Log::Contains("expected 32", LogLevel::Error));
+  const uint64_t v = t.version();
+  const uint8_t red[8] = {255, 0, 0, 255, 255, 0, 0, 255};
+  t.SetRegion(2, 1, 2, 1, red);
+  EXPECT_EQ(t.GetPixel(3, 1), Color(1, 0, 0, 1));
+  EXPECT_GT(t.version(), v);
+  t.SetRegion(3, 1, 2, 1, red);  // one pixel past the edge
+  EXPECT_TRUE(Log::Contains("outside", LogLevel::Error));
+  EXPECT_EQ(t.GetPixel(2, 1), Color(1, 0, 0, 1)) << "nothing written";
+
+  for (const std::string& kind : ProceduralTextureKinds()) {
+    auto a = MakeProceduralTexture(kind, 64), b = MakeProceduralTexture(kind, 64);
+    ASSERT_NE(a, nullptr) << kind;
+    EXPECT_EQ(a->pixels(), b->pixels()) << kind << " is the same every run";
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < a->pixels().size(); i += 4)
+      colours.insert(a->pixels()[i] | (a->pixels()[i + 1] << 8) | (a->pixels()[i + 2] << 16));
+    EXPECT_GT(colours.size(), 1u) << kind;
+  }
+  EXPECT_EQ(Texture::LoadAsset("procedural:wood"), Texture::LoadAsset("procedural:wood"));
+  EXPECT_EQ(Texture::LoadAsset("procedural:marble"), nullptr);
+}
+
+TEST_F(RenderDataTest, SkinnedMeshFollowsItsBones) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->positions = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  mesh->normals = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+  mesh->uvs.assign(3, Vec2(0));
+  mesh->indices = {0, 1, 2};
+  mesh->boneIndices = {{0, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}};
+  mesh->boneWeights = {{1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}};
+  mesh->bindPoses = {Mat4(1), Mat4(1)};
+  GameObject* body = world.CreateObject("Cat");
+  GameObject* root = world.CreateObject("Root", &body->transform());
+  GameObject* tail = world.CreateObject("Tail", &body->transform());
+  auto* skin = body->AddComponent<SkinnedMeshRenderer>();
+  skin->SetMesh(mesh);
+  skin->_bones = {root, tail};
+  world.Step();
+  EXPECT_EQ(skin->drawnMesh()->positions[1], Vec3(0, 1, 0));
+  tail->transform().SetLocalPosition({0, 0, 2});
+  world.Step();
+  EXPECT_EQ(skin->drawnMesh()->positions[0], Vec3(0, 0, 0));
+  EXPECT_EQ(skin->drawnMesh()->positions[2], Vec3(1, 1, 2));
+  EXPECT_EQ(mesh->positions[2], Vec3(1, 1, 0)) << "the shared mesh is untouched";
+}
+
+TEST(UiDrawListTest, SortsByKeyClipsAndDropsBadTriangles) {
+  UiDrawList list;
+  list.AddQuad({0, 0, 10, 10}, Color::White(), nullptr, {0, 0, 1, 1}, 3);
+  list.AddQuad({0, 0, 0, 10}, Color::White());  // empty: nothing
+  list.PushClip({0, 0, 100, 100});
+  list.PushClip({50, 50, 100, 100});
+  list.AddQuad({0, 0, 10, 10}, Color::White(), nullptr, {0, 0, 1, 1}, 1);
+  list.PopClip();
+  const UiVertex tri[3] = {{{0, 0}, {0, 0}, Color::White()}, {{1, 0}, {0, 0}, Color::White()}, {{0, 1}, {0, 0}, Color::White()}};
+  const uint32_t idx[] = {0, 1, 2, 0, 1, 7, 2, 1};  // a good triangle, one naming a missing vertex, a stray pair
+  list.AddTriangles(tri, idx, nullptr, 3);
+  list.PopClip();
+  list.PopClip();  // one too many: harmless
+  ASSERT_EQ(list.commands().size(), 3u);
+  EXPECT_EQ(list.commands()[2].indexCount, 3u);
+  const auto sorted = list.Sorted();
+  EXPECT_EQ(sorted[0]->sortKey, 1);
+  EXPECT_EQ(*sorted[0]->clip, (UiRect{50, 50, 50, 50}));
+  EXPECT_EQ(sorted[1], &list.commands()[0]) << "equal keys keep their order";
+  EXPECT_EQ(*sorted[2]->clip, (UiRect{0, 0, 100, 100}));
+  EXPECT_FALSE(list.commands()[0].clip.has_value());
+}
+
+}  // namespace
+}  // namespace np
