@@ -67,6 +67,9 @@ np::Routine LocalizationSwitcher::WaitForLanguage() {
     np::Log::Error("LocalizationSwitcher \"", _langNameJSON, "\": its LangPanel has no scene controller; the menu is not reloaded");
 }
 
+void LangPanel::SetSceneController(SceneController* controller) { _sceneController = controller; }
+SceneController* LangPanel::GetSceneController() const { return _sceneController.Get(); }
+
 void LangPanel::Awake() {
   // A panel authored in a scene takes that scene's controller; the settings menu sets it otherwise.
   if (!_sceneController) {

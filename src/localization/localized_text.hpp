@@ -63,8 +63,8 @@ class LangPanel : public np::Component {
   std::vector<np::Ref<LocalizationSwitcher>> _localizationSwitchers;
   np::TemplateRef _panelBlockerPrefab;
 
-  void SetSceneController(SceneController* controller) { _sceneController = controller; }
-  SceneController* GetSceneController() const { return _sceneController.Get(); }
+  void SetSceneController(SceneController* controller);
+  SceneController* GetSceneController() const;
   void Close();
   void ReloadSceneMenu();
   void SetCurrentLocalization(LocalizationSwitcher* switcher);

@@ -9,7 +9,9 @@
 #include "localization/localized_text.hpp"
 #include "session/game_prefs.hpp"
 #include "session/game_session_data.hpp"
+#include "ads/ads_system.hpp"
 #include "session/menu_buttons.hpp"
+#include "session/play_button.hpp"
 #include "support/localized_world.hpp"
 #include "ui/ui_group.hpp"
 
@@ -233,6 +235,71 @@ TEST_F(MenuTest, TheInGameMenuButtonAsksThePanelHostsController) {
   button->Press();
   EXPECT_FALSE(button->interactable());
   EXPECT_EQ(closes, 1);
+}
+
+}  // namespace
+}  // namespace nightpaw
+
+namespace nightpaw {
+namespace {
+
+class PlayButtonTest : public MenuTest {
+ protected:
+  // A menu with the play button and a dependent shop button; `ready` picks an ad system that is
+  // ready at once, else one that waits for the player's answer in the policy window.
+  void MakeMenu(bool ready) {
+    sc = MakeController();
+    np::GameObject* adsObject = world.CreateObject("Ads");
+    adsObject->SetActive(false);
+    auto* chooser = adsObject->AddComponent<AdsSystemChooser>();
+    system = ready ? chooser->GetStandartAdsSystem() : chooser->GetRuIosSystem();
+    adsObject->SetActive(true);
+
+    np::GameObject* menu = world.CreateObject("Menu");
+    menu->SetActive(false);
+    menu->AddComponent<np::Canvas>();
+    np::GameObject* p = world.CreateObject("Play", &menu->transform());
+    play = p->AddComponent<np::Button>();
+    auto* waiter = p->AddComponent<ButtonWithAdsSystemWaiter>();
+    waiter->_sceneController = sc;
+    waiter->_nextScene = SceneController::Scenes::DifficultyScene;
+    waiter->_adsSystemChooser = chooser;
+    Bind(play, waiter, "Play");
+    np::GameObject* s = world.CreateObject("Shop", &menu->transform());
+    shop = s->AddComponent<np::Button>();
+    s->AddComponent<DependentGroupButton>()->_iBlockerDependentButtonsGO = p;
+    menu->SetActive(true);
+  }
+  SceneController* sc = nullptr;
+  AdsSystem* system = nullptr;
+  np::Button* play = nullptr;
+  np::Button* shop = nullptr;
+};
+
+TEST_F(PlayButtonTest, WithTheAdSystemReadyItLeavesAtOnceAndADoubleTapAsksOnce) {
+  MakeMenu(true);
+  play->Press();
+  play->Press();
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(shop->interactable()) << "dependent buttons lock";
+  EXPECT_FALSE(np::Log::Contains("Scene \"DifficultyScene\" requested while")) << "the second tap never reached the controller";
+  world.StepFrames(3);
+  EXPECT_EQ(np::SceneManager::Get().activeSceneName(), "DifficultyScene");
+}
+
+TEST_F(PlayButtonTest, OtherwiseItLocksAndLeavesWhenTheConsentWorkEnds) {
+  MakeMenu(false);
+  play->Press();
+  EXPECT_TRUE(np::Log::Contains("adss playwait button"));
+  EXPECT_FALSE(play->interactable());
+  EXPECT_FALSE(shop->interactable());
+  world.StepSeconds(2);
+  play->Press();  // locked: nothing more
+  EXPECT_EQ(closes, 0);
+  static_cast<IosPolicyWindowForRuAds*>(system)->YesAnswer();
+  EXPECT_TRUE(np::Log::Contains("adss playwait button2"));
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(system->WorkWithConsentStateFinished.Count(), 0u) << "the button let go of the ad system";
 }
 
 }  // namespace
