@@ -45,14 +45,18 @@ class Text : public Graphic {
   void Draw(UiDrawList& list, const UiRect& screenRect, float canvasScale, int sortKey) override;
 
  private:
+  TextLayoutKey KeyFor(const UiRect& screenRect, float canvasScale) const;
+  void BuildQuads(const UiRect& screenRect, float canvasScale);
+
   TextLayoutKey key_;
   std::shared_ptr<const TextLayout> layout_;
-  // Glyph quads in screen pixels relative to the layout origin, cached with the layout.
+  // Glyph quads in screen pixels from the rectangle's bottom-left corner, rebuilt when the layout,
+  // the rectangle's size, the alignment or the glyph atlas change.
   std::vector<UiVertex> vertices_;
   std::vector<uint32_t> indices_;
   uint64_t atlasGeneration_ = 0;
-  UiRect drawnRect_{};
-  Color drawnColor_{};
+  Vec2 builtSize_{-1};
+  TextAnchor builtAlignment_ = TextAnchor::UpperLeft;
   std::vector<UiVertex> placed_;
 };
 
