@@ -102,8 +102,8 @@ TEST_F(MenuPictureTest, LanguageWindowAndDifficulty) {
   const std::string dir = np::test::GeneratedDir() + "/test-pictures";
   ASSERT_TRUE(world.GetSystem<np::RenderSystem>().RequestScreenshot(dir + "/menu_language_window.png"));
   world.Step();
-  EXPECT_LT(picture.LumaAt(0.5f, 0.05f), 0.02f) << "the window dims the menu";
-  const np::Vec3 english = picture.At(0.37f, 0.33f), russian = picture.At(0.63f, 0.33f);
+  EXPECT_LT(picture.LumaAt(0.1f, 0.5f), 0.02f) << "the window dims the menu";
+  const np::Vec3 english = picture.At(0.3f, 0.26f), russian = picture.At(0.7f, 0.26f);
   EXPECT_GT(english.r, english.g + 0.15f) << "the current language's button is red";
   EXPECT_LT(std::abs(russian.r - russian.g), 0.05f) << "the others are not";
 
