@@ -1,10 +1,13 @@
 #include "platform/local_ad_services.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include "engine/core/log.hpp"
 #include "platform/app_pause.hpp"
+#include "platform/device_info.hpp"
 #include "platform/local_ad_view.hpp"
 
 namespace nightpaw {
@@ -431,6 +434,132 @@ void LocalAdServices::Reset() {
   AdServices::Install(MakeYandex());
   AdServices::Install(MakeVideo());
 }
+namespace {
+
+bool ParseNumber(std::string_view text, double& out) {
+  const std::string s(text);
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+bool ParseFlag(std::string_view text, bool& out) {
+  if (text == "1" || text == "true" || text == "yes") return out = true, true;
+  if (text == "0" || text == "false" || text == "no") return out = false, true;
+  return false;
+}
+
+bool ParseStatus(std::string_view text, ConsentStatus& out) {
+  if (text == "unknown") return out = ConsentStatus::Unknown, true;
+  if (text == "notrequired") return out = ConsentStatus::NotRequired, true;
+  if (text == "required") return out = ConsentStatus::Required, true;
+  if (text == "obtained") return out = ConsentStatus::Obtained, true;
+  return false;
+}
+
+bool ParsePrivacy(std::string_view text, PrivacyOptionsRequirement& out) {
+  if (text == "unknown") return out = PrivacyOptionsRequirement::Unknown, true;
+  if (text == "notrequired") return out = PrivacyOptionsRequirement::NotRequired, true;
+  if (text == "required") return out = PrivacyOptionsRequirement::Required, true;
+  return false;
+}
+
+// One format key on the formats it names; false for an unknown key or a bad value.
+bool SetFormatKey(std::string_view key, std::string_view value, std::vector<LocalAdFormat*> formats) {
+  double number = 0;
+  bool flag = false;
+  auto each = [&](auto apply) {
+    for (LocalAdFormat* f : formats) apply(*f);
+    return true;
+  };
+  if (key == "fill") return ParseFlag(value, flag) && each([&](LocalAdFormat& f) { f.fill = flag; });
+  if (key == "never") return ParseFlag(value, flag) && each([&](LocalAdFormat& f) { f.loadNeverAnswers = flag; });
+  if (key == "showfail") return ParseFlag(value, flag) && each([&](LocalAdFormat& f) { f.showFails = flag; });
+  if (key == "load")
+    return ParseNumber(value, number) && number >= 0 &&
+           each([&](LocalAdFormat& f) { f.loadDelay = static_cast<float>(number); });
+  if (key == "show")
+    return ParseNumber(value, number) && number >= 0 &&
+           each([&](LocalAdFormat& f) { f.showDelay = static_cast<float>(number); });
+  if (key == "length")
+    return ParseNumber(value, number) && number >= 0 &&
+           each([&](LocalAdFormat& f) { f.length = static_cast<float>(number); });
+  if (key == "close")
+    return ParseNumber(value, number) && each([&](LocalAdFormat& f) { f.closeAfter = static_cast<float>(number); });
+  return false;
+}
+
+}  // namespace
+
+bool LocalAdServices::Configure(std::string_view spec, std::string& error) {
+  LocalAdSettings& s = State().settings;
+  size_t start = 0;
+  while (start <= spec.size()) {
+    size_t end = spec.find(',', start);
+    if (end == std::string_view::npos) end = spec.size();
+    const std::string_view pair = spec.substr(start, end - start);
+    start = end + 1;
+    if (pair.empty()) continue;
+    const size_t eq = pair.find('=');
+    if (eq == std::string_view::npos) {
+      error = "\"" + std::string(pair) + "\" is not key=value";
+      return false;
+    }
+    std::string_view key = pair.substr(0, eq);
+    const std::string_view value = pair.substr(eq + 1);
+    std::vector<LocalAdFormat*> formats{&s.googleInterstitial, &s.googleRewarded, &s.yandexInterstitial,
+                                        &s.yandexRewarded, &s.video};
+    if (key.starts_with("interstitial.")) {
+      key.remove_prefix(13);
+      formats = {&s.googleInterstitial, &s.yandexInterstitial, &s.video};
+    } else if (key.starts_with("rewarded.")) {
+      key.remove_prefix(9);
+      formats = {&s.googleRewarded, &s.yandexRewarded, &s.video};
+    }
+    const bool scoped = formats.size() < 5;  // a prefix names formats: only format keys follow
+    bool ok = false;
+    bool flag = false;
+    double number = 0;
+    if (scoped) {
+      ok = SetFormatKey(key, value, formats);
+    } else if (key == "consent") {
+      ok = ParseStatus(value, s.consent.status);
+    } else if (key == "update") {
+      ok = ParseStatus(value, s.consent.statusAfterUpdate);
+    } else if (key == "privacy") {
+      ok = ParsePrivacy(value, s.consent.privacyOptionsAfterUpdate);
+    } else if (key == "formerror") {
+      s.consent.formError = value.empty() ? ServiceError{} : ServiceError{std::string(value)};
+      ok = true;
+    } else if (key == "updateerror") {
+      s.consent.updateError = value.empty() ? ServiceError{} : ServiceError{std::string(value)};
+      ok = true;
+    } else if (key == "consentdelay") {
+      ok = ParseNumber(value, number) && number >= 0;
+      if (ok) s.consent.delay = static_cast<float>(number);
+    } else if (key == "init") {
+      ok = ParseFlag(value, s.googleInitHasStatus);
+    } else if (key == "banner") {
+      ok = ParseFlag(value, s.bannerFill);
+    } else if (key == "lang") {
+      ok = ParseNumber(value, number) && number >= 0 && number <= 43 && number == static_cast<int>(number);
+      if (ok) DeviceInfo::SetSystemLanguageCode(static_cast<int>(number));
+    } else if (key == "offline") {
+      ok = ParseFlag(value, flag);
+      if (ok)
+        DeviceInfo::SetInternetReachability(flag ? DeviceInfo::Reachability::NotReachable
+                                                 : DeviceInfo::Reachability::ViaLocalArea);
+    } else {
+      ok = SetFormatKey(key, value, formats);
+    }
+    if (!ok) {
+      error = "bad advert setting \"" + std::string(pair) + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
 const std::vector<std::string>& LocalAdServices::Calls() { return State().calls; }
 int LocalAdServices::CountCalls(std::string_view call) {
   return static_cast<int>(std::count(State().calls.begin(), State().calls.end(), call));

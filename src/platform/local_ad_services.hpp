@@ -65,6 +65,12 @@ class LocalAdServices {
   static LocalAdSettings& Settings();
   // Settings, consent state, counters and the call record back to their start.
   static void Reset();
+  // Changes the settings from a text of comma-separated key=value pairs (the headless runner's
+  // --ads option), for example "fill=0", "rewarded.close=1,length=5", "consent=required,
+  // formerror=Form failed", "lang=30,offline=1". Format keys (fill, load, never, showfail, show,
+  // length, close) apply to every format, or with an "interstitial." or "rewarded." prefix to
+  // those only. Answers false, with the reason, at the first bad pair; earlier pairs stay set.
+  static bool Configure(std::string_view spec, std::string& error);
 
   // A record of the calls the game made ("google.interstitial.load", "yandex.consent=false"...).
   static const std::vector<std::string>& Calls();

@@ -1,5 +1,6 @@
 #include "session/preloader.hpp"
 
+#include "ads/ads_system.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/application.hpp"
 #include "engine/scene/registry.hpp"
@@ -12,8 +13,17 @@ void Preloader::Awake() {
   np::Screen::SetSleepTimeout(np::Screen::kNeverSleep);
   GameSessionData::CurrentPlatform = GameSessionData::ANDROID;
   np::Application::SetTargetFrameRate(np::Screen::refreshRate());
-  // No ad system in this build of the scene: nothing to wait for on that side.
-  _adsSystemReady = true;
+  // The ad system settles consent (a form, or the policy window) while the languages load.
+  _adsSystemChooser = GetComponent<AdsSystemChooser>();
+  AdsSystem* system = _adsSystemChooser ? _adsSystemChooser->AddAdsSystem() : nullptr;
+  _adsSystem = system;
+  if (!system) {
+    np::Log::Warning("Preloader on \"", gameObject().name(), "\": no ad system chooser; starting without adverts");
+    _adsSystemReady = true;
+    return;
+  }
+  _adsSystemReady = system->AdsSystemIsReady();
+  if (!_adsSystemReady) system->WorkWithConsentStateFinished.Subscribe(this, &Preloader::OnAdsConsentFinished);
 }
 
 void Preloader::Start() {
@@ -37,6 +47,8 @@ void Preloader::OnLocalisationFinished() {
 }
 
 void Preloader::OnAdsConsentFinished(bool) {
+  if (auto* system = _adsSystem.Get())
+    system->WorkWithConsentStateFinished.Unsubscribe(this, &Preloader::OnAdsConsentFinished);
   _adsSystemReady = true;
   TryStart();
 }

@@ -7,6 +7,9 @@
 
 namespace nightpaw {
 
+class AdsSystem;
+class AdsSystemChooser;
+
 class Preloader : public np::Component {
  public:
   np::Ref<SceneController> _sceneController;
@@ -24,6 +27,8 @@ class Preloader : public np::Component {
   void OnAdsConsentFinished(bool consentShown);
   void TryStart();
 
+  np::Ref<AdsSystemChooser> _adsSystemChooser;  // on the same object
+  np::Ref<AdsSystem> _adsSystem;
   bool _localisationSystemReady = false;
   bool _adsSystemReady = false;
   bool _started = false;

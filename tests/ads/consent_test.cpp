@@ -258,3 +258,47 @@ TEST_F(ConsentTest, URLRedirectorOpensOnlyWebAddresses) {
 
 }  // namespace
 }  // namespace nightpaw
+
+namespace nightpaw {
+namespace {
+
+// The real start-up and policy scenes.
+class StartUpScenesTest : public test::AdsTest {
+ protected:
+  std::string Active() { return np::SceneManager::Get().activeSceneName(); }
+};
+
+TEST_F(StartUpScenesTest, OnAFirstRunOnARussianDeviceStartUpWaitsForThePolicyAnswer) {
+  DeviceInfo::SetSystemLanguageCode(SystemLanguage::Russian);
+  np::SceneManager::Get().LoadScene("PreloadScene");
+  world.StepSeconds(3);
+  EXPECT_EQ(Active(), "PreloadScene") << "start-up waits for the answer";
+  auto windows = world.FindComponents<PolicyShower>();
+  ASSERT_EQ(windows.size(), 1u);
+  windows.front()->NoAnswer();
+  ASSERT_GE(StepUntil([&] { return Active() != "PreloadScene"; }, 5), 0);
+  EXPECT_EQ(np::Prefs::Get().GetInt(PrefKeys::Ad, -1), 1);
+  EXPECT_EQ(LocalAdServices::Calls().back(), "yandex.consent=false");
+}
+
+TEST_F(StartUpScenesTest, ElsewhereStartUpGoesOnOnceTheConsentFormIsSettled) {
+  np::SceneManager::Get().LoadScene("PreloadScene");
+  ASSERT_GE(StepUntil([&] { return Active() != "PreloadScene"; }, 15), 0);
+  EXPECT_TRUE(world.FindComponents<PolicyShower>().empty());
+  EXPECT_TRUE(GameSessionData::AdConsentWasShowed);
+  EXPECT_TRUE(GameSessionData::AdIsInit);
+}
+
+TEST_F(StartUpScenesTest, AnAnswerInThePolicySceneIsKeptAndLeadsToTheMenu) {
+  np::Prefs::Get().SetInt(PrefKeys::Ad, 1);
+  np::SceneManager::Get().LoadScene("PolicyScene");
+  world.StepSeconds(2);
+  auto windows = world.FindComponents<PolicyShower>();
+  ASSERT_EQ(windows.size(), 1u);
+  windows.front()->YesAnswer();
+  ASSERT_GE(StepUntil([&] { return Active() == "MenuScene"; }, 10), 0);
+  EXPECT_EQ(prefs.Restart().GetInt(PrefKeys::Ad, -1), 0);
+}
+
+}  // namespace
+}  // namespace nightpaw
