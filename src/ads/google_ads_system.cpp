@@ -102,7 +102,12 @@ void GoogleMobileAdsController::TryShowFormFirstTime() {
   GatherConsent();
 }
 
+bool GoogleMobileAdsController::AdsSystemIsReady() {
+  return _adsSystemReady || (!_consentWorkStarted && GameSessionData::AdConsentWasShowed);
+}
+
 void GoogleMobileAdsController::GatherConsent() {
+  _consentWorkStarted = true;
   _answerReceived = false;
   _isWaitingForm = true;
   StartRoutine(AnswerWaiter());

@@ -40,7 +40,8 @@ class GoogleMobileAdsController : public AdsSystemWithFormConsent {
  public:
   float _timeWaitingInitialisation = 5;
 
-  bool AdsSystemIsReady() override { return _adsSystemReady; }
+  // Also ready before its first frame when an earlier scene of this run settled consent.
+  bool AdsSystemIsReady() override;
   bool HasPrivasyOptionForSetting() override { return true; }
   void OpenPrivacyOptionsInSetting() override;
   bool IsReadyConsentFormForOpenInSetting() override;
@@ -63,6 +64,7 @@ class GoogleMobileAdsController : public AdsSystemWithFormConsent {
   bool _answerReceived = false;
   bool _adsSystemReady = false;
   bool _isWaitingForm = false;
+  bool _consentWorkStarted = false;
   np::Ref<GoogleMobileAdsConsentController> _consentController;
 };
 

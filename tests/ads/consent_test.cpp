@@ -126,8 +126,9 @@ TEST_F(ConsentTest, AFirstRunElsewhereGathersTheFormAndStartsAfterTheInitialisat
   EXPECT_EQ(LocalAdServices::CountCalls("consent.form.shown"), 1);
   EXPECT_EQ(LocalAdServices::CountCalls("google.init"), 1);
 
-  // A later scene of the same run: its new system is ready on its first frame.
+  // A later scene of the same run: its new system is ready at once (a preloader asks at creation).
   auto* later = Add<AdsSystemChooser>("LaterScene");
+  EXPECT_TRUE(later->GetAdsSystem()->AdsSystemIsReady());
   world.Step();
   EXPECT_TRUE(later->GetAdsSystem()->AdsSystemIsReady());
   EXPECT_EQ(LocalAdServices::CountCalls("consent.update"), 1);
