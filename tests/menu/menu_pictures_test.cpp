@@ -76,6 +76,8 @@ TEST_F(MenuPictureTest, MainMenuInEnglishAndArabic) {
     Show("MenuScene", lang, std::string("menu_") + lang + ".png");
     EXPECT_LT(picture.LumaAt(0.05f, 0.95f), 0.05f) << "a dark screen";
     EXPECT_GT(picture.LumaAt(0.5f, 0.4f), picture.LumaAt(0.2f, 0.4f) + 0.05f) << "the play button stands out";
+    EXPECT_GT(picture.BrightShare(0.1f, 0.25f, 0.25f, 0.75f), 0.05f) << "the title";
+    EXPECT_GT(picture.BrightShare(0.36f, 0.46f, 0.42f, 0.58f), 0.02f) << "the play button's label";
   }
 }
 
