@@ -9,16 +9,29 @@ namespace nightpaw {
 void MenuWindow::Show() { gameObject().SetActive(true); }
 void MenuWindow::Hide() { gameObject().SetActive(false); }
 
+void Tab::Awake() {
+  _button = GetComponent<np::Button>();
+  _textButton = GetComponentInChildren<np::Text>(true);
+}
+
 void Tab::ChangeActiveTab() { ShowTab.Raise(this); }
 
 void Tab::ActivateMenu() {
   _isActive = true;
+  if (auto* button = _button.Get()) {
+    button->SetInteractable(false);
+    if (auto* text = _textButton.Get()) text->SetColor(button->pressedColor());
+  }
   if (auto* window = MenuWindow.Get()) window->Show();
   SetParamsTab();
 }
 
 void Tab::HideMenu() {
   _isActive = false;
+  if (auto* button = _button.Get()) {
+    if (auto* text = _textButton.Get()) text->SetColor(button->normalColor());
+    button->SetInteractable(true);
+  }
   if (auto* window = MenuWindow.Get()) window->Hide();
 }
 

@@ -6,6 +6,8 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
+#include "engine/ui/selectable.hpp"
+#include "engine/ui/text.hpp"
 
 namespace nightpaw {
 
@@ -42,7 +44,12 @@ class Tab : public np::Component {
 
   virtual void SetParamsTab() = 0;
 
+ protected:
+  void Awake() override;
+
  private:
+  np::Ref<np::Button> _button;     // on the same object
+  np::Ref<np::Text> _textButton;   // the first text among its children
   bool _isActive = false;
 };
 

@@ -5,9 +5,23 @@
 
 namespace nightpaw {
 
-void LoaderProgressBar::Increment(float progress) { _fillAmount = std::clamp(progress, 0.0f, 1.0f); }
+void LoaderProgressBar::Awake() {
+  if (!_progressImage) _progressImage = GetComponent<np::Image>();
+}
 
-void LoaderProgressBar::ResetFillAmount() { _fillAmount = 0; }
+void LoaderProgressBar::Increment(float progress) {
+  _fillAmount = std::clamp(progress, 0.0f, 1.0f);
+  Apply();
+}
+
+void LoaderProgressBar::ResetFillAmount() {
+  _fillAmount = 0;
+  Apply();
+}
+
+void LoaderProgressBar::Apply() {
+  if (auto* image = _progressImage.Get()) image->SetFillAmount(_fillAmount);
+}
 
 void LoaderPanel::ShowProgress(SceneController& sceneController) {
   _sceneController = &sceneController;
@@ -30,7 +44,7 @@ using nightpaw::LoaderProgressBar;
 using nightpaw::PanelSceneController;
 
 NP_REGISTER_ABSTRACT(PanelSceneController, Component) {}
-NP_REGISTER(LoaderProgressBar, Component) {}
+NP_REGISTER(LoaderProgressBar, Component) { type.Field("_progressImage", &LoaderProgressBar::_progressImage); }
 NP_REGISTER(LoaderPanel, PanelSceneController) {
   type.Field("_progressBar", &LoaderPanel::_progressBar).Field("_sceneController", &LoaderPanel::_sceneController);
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
+#include "engine/ui/image.hpp"
 
 namespace nightpaw {
 
@@ -13,11 +14,18 @@ class PanelSceneController : public np::Component {};
 // A filled bar; its fill amount (0 to 1) is the loading progress.
 class LoaderProgressBar : public np::Component {
  public:
+  // The filled image; the image on this object when not set.
+  np::Ref<np::Image> _progressImage;
+
   void Increment(float progress);
   void ResetFillAmount();
   float FillAmount() const { return _fillAmount; }
 
+ protected:
+  void Awake() override;
+
  private:
+  void Apply();
   float _fillAmount = 0;
 };
 

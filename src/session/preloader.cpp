@@ -36,7 +36,18 @@ void Preloader::Start() {
   } else {
     localization->LocalisationFinished.Subscribe(this, &Preloader::OnLocalisationFinished);
   }
+  if (!_adsSystemReady) StartRoutine(WatchAdsSystem());
   TryStart();
+}
+
+// A system can become ready without announcing it (consent settled by an earlier scene of this
+// run); start-up must not wait for an event that never comes.
+np::Routine Preloader::WatchAdsSystem() {
+  co_await np::WaitUntil([this] {
+    AdsSystem* system = _adsSystem.Get();
+    return _adsSystemReady || !system || system->AdsSystemIsReady();
+  });
+  if (!_adsSystemReady) OnAdsConsentFinished(GameSessionData::AdConsentWasShowed);
 }
 
 void Preloader::OnLocalisationFinished() {

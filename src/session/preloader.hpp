@@ -26,6 +26,7 @@ class Preloader : public np::Component {
   void OnLocalisationFinished();
   void OnAdsConsentFinished(bool consentShown);
   void TryStart();
+  np::Routine WatchAdsSystem();
 
   np::Ref<AdsSystemChooser> _adsSystemChooser;  // on the same object
   np::Ref<AdsSystem> _adsSystem;

@@ -197,7 +197,9 @@ void GameSceneController::OnEndAdRunTime() {
 }
 
 void GameSceneController::ShowAdOnWebGL() {
-  if (!_buttonGoOnForWebGL) return;
+  np::Button* button = _buttonGoOnForWebGL.Get();
+  if (!button) return;
+  button->SetInteractable(false);
   auto* shower = InterstitialShower.Get();
   if (!shower) {
     StartRoutine(CloseWindowAfterDelay());

@@ -10,6 +10,7 @@
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
 #include "engine/scene/field_codecs.hpp"
+#include "engine/ui/selectable.hpp"
 
 namespace np {
 class SceneLoadOperation;
@@ -112,7 +113,7 @@ class GameSceneController : public SceneController {
   np::Event<> AfterShowDayWindow;
 
   np::TemplateRef _dayWindowPrefab;
-  np::Ref<np::GameObject> _buttonGoOnForWebGL;  // the web build's go-on button; absent elsewhere
+  np::Ref<np::Button> _buttonGoOnForWebGL;  // the web build's go-on button; absent elsewhere
 
   // An interstitial when possible and the day window; ends with AfterShowDayWindow in every case.
   void ShowAdAndInfoWindow();

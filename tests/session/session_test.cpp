@@ -8,6 +8,8 @@
 #include "session/difficulty.hpp"
 #include "session/game_prefs.hpp"
 #include "session/game_session_data.hpp"
+#include "engine/ui/selectable.hpp"
+#include "engine/ui/text.hpp"
 #include "session/mode_tabs.hpp"
 #include "session/scene_controller.hpp"
 #include "support/game_test.hpp"
@@ -134,13 +136,21 @@ class TabTest : public GameTest {
       {"name": "Tabs", "components": [{"type": "TabBlock", "_sceneController": "@scene:SceneController",
          "_tabs": ["@ghost:GhostTab", "@easy:EasyTab", "@normal:NormalTab", "@hard:HardTab"]}]},
       {"name": "Ghost", "id": "ghost", "components": [{"type": "GhostTab", "IsDefaultTab": )" +
-                          std::string(ghostDefault ? "true" : "false") + R"(, "MenuWindow": "@gm:GhostMenu"}]},
+                          std::string(ghostDefault ? "true" : "false") + R"(, "MenuWindow": "@gm:GhostMenu"},
+         {"type": "Button", "_normalColor": "#ffffff", "_pressedColor": "#808080"}],
+       "children": [{"name": "Label", "components": [{"type": "Text", "_text": "Ghost"}]}]},
       {"name": "Easy", "id": "easy", "components": [{"type": "EasyTab", "IsDefaultTab": )" +
-                          std::string(easyDefault ? "true" : "false") + R"(, "MenuWindow": "@em:EasyMenu"}]},
+                          std::string(easyDefault ? "true" : "false") + R"(, "MenuWindow": "@em:EasyMenu"},
+         {"type": "Button", "_normalColor": "#ffffff", "_pressedColor": "#808080"}],
+       "children": [{"name": "Label", "components": [{"type": "Text", "_text": "Easy"}]}]},
       {"name": "Normal", "id": "normal", "components": [{"type": "NormalTab", "IsDefaultTab": )" +
-                          std::string(normalDefault ? "true" : "false") + R"(, "MenuWindow": "@nm:NormalMenu"}]},
+                          std::string(normalDefault ? "true" : "false") + R"(, "MenuWindow": "@nm:NormalMenu"},
+         {"type": "Button", "_normalColor": "#ffffff", "_pressedColor": "#808080"}],
+       "children": [{"name": "Label", "components": [{"type": "Text", "_text": "Normal"}]}]},
       {"name": "Hard", "id": "hard", "components": [{"type": "HardTab", "IsDefaultTab": )" +
-                          std::string(hardDefault ? "true" : "false") + R"(, "MenuWindow": "@hm:HardMenu"}]},
+                          std::string(hardDefault ? "true" : "false") + R"(, "MenuWindow": "@hm:HardMenu"},
+         {"type": "Button", "_normalColor": "#ffffff", "_pressedColor": "#808080"}],
+       "children": [{"name": "Label", "components": [{"type": "Text", "_text": "Hard"}]}]},
       {"name": "GhostMenu", "id": "gm", "components": [{"type": "GhostMenu"}]},
       {"name": "EasyMenu", "id": "em", "components": [{"type": "EasyMenu"}]},
       {"name": "NormalMenu", "id": "nm", "components": [{"type": "NormalMenu"}]},
@@ -149,6 +159,15 @@ class TabTest : public GameTest {
     world.Step();
   }
   bool Shown(const char* menu) { return world.activeScene().Find(menu)->activeSelf(); }
+  // The tab looks pressed: its button cannot be pressed again and its label has the pressed colour.
+  bool LooksPressed(const std::string& tab) {
+    auto* button = Find<np::Button>(tab);
+    auto* label = Find<np::Text>(tab + "/Label");
+    const bool pressed = !button->interactable() && label->color() == button->pressedColor();
+    const bool normal = button->interactable() && label->color() == button->normalColor();
+    EXPECT_TRUE(pressed || normal) << tab;
+    return pressed;
+  }
 };
 
 TEST_F(TabTest, TwoDefaultTabsAreActivatedInOrderAndTheSecondWins) {
@@ -171,6 +190,9 @@ TEST_F(TabTest, PressingATabHidesTheCurrentOneAndSetsItsMode) {
   EXPECT_TRUE(Shown("GhostMenu"));
   EXPECT_FALSE(Shown("EasyMenu"));
   EXPECT_FALSE(Find<Tab>("Easy")->IsActiveTab());
+  EXPECT_TRUE(LooksPressed("Ghost"));
+  EXPECT_FALSE(LooksPressed("Easy"));
+  EXPECT_FALSE(LooksPressed("Hard"));
 
   // Once the scene is closing the tabs no longer change the mode.
   Find<SceneController>("Scene")->BeforeCloseScene.Raise();
