@@ -192,6 +192,19 @@ TEST_F(AnimatorTest, ActiveCurvesStepAndDisabledAnimatorsHold) {
   EXPECT_EQ(probe->Count("Hit"), 1u);
 }
 
+TEST_F(AnimatorTest, ReactivatingTheObjectStartsAfresh) {
+  animator->SetBool("Walk", true);
+  animator->SetFloat("Speed", 1);
+  world.StepFrames(10);
+  ASSERT_TRUE(animator->IsInState("Walk"));
+  cat->SetActive(false);
+  world.StepFrames(10);
+  cat->SetActive(true);
+  EXPECT_TRUE(animator->IsInState("Idle"));
+  EXPECT_FLOAT_EQ(animator->GetNormalizedTime(), 0);
+  EXPECT_FALSE(animator->GetBool("Walk"));
+}
+
 TEST_F(AnimatorTest, AnEventThatChangesStateCutsTheOldClipShort) {
   probe->jumpOnHit = animator;
   animator->SetTrigger("Attack");

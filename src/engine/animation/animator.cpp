@@ -368,9 +368,14 @@ void Animator::Awake() { EnsureController(); }
 void Animator::OnEnable() {
   World::Current().GetSystem<AnimationSystem>().Add(*this);
   EnsureController();
+  if (resetOnEnable_ && controller_) SetController(controller_);
+  resetOnEnable_ = false;
 }
 
 void Animator::OnDisable() {
+  // A deactivated object starts its animation afresh when it is activated again; an Animator
+  // that is only disabled holds its state.
+  resetOnEnable_ = !gameObject().activeInHierarchy();
   if (World* w = World::TryCurrent())
     if (auto* sys = w->FindSystem<AnimationSystem>()) sys->Remove(*this);
 }

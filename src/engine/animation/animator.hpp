@@ -3,6 +3,9 @@
 //   _animator->SetTrigger("Attack");
 //   if (_animator->IsInState("Attack") && _animator->GetNormalizedTime() >= 1) ...
 //
+// Deactivating the object resets it: when activated again it starts in the default state with
+// the parameters' defaults. Disabling only the component holds the pose, state and parameters.
+//
 // It advances in the animation phase of the frame (after routines, before LateUpdate): transitions
 // are taken first (so a trigger set in Update acts in the same frame), then time moves on, clip
 // events between the old and the new time call their operations, and curves are applied.
@@ -89,6 +92,7 @@ class Animator : public Component {
   int state_ = -1;
   float time_ = 0;             // seconds in the current state
   bool eventsFromStart_ = false;
+  bool resetOnEnable_ = false;
   uint32_t enterCount_ = 0;
   std::vector<Binding> bindings_;
   std::vector<std::string> warned_;
