@@ -227,6 +227,20 @@ TEST_F(AnimatorTest, UnknownParametersAndStatesAreReportedOnce) {
   EXPECT_TRUE(animator->IsInState("Idle"));
 }
 
+TEST_F(AnimatorTest, AControllerFileThatCannotBeReadIsReportedOnce) {
+  GameObject* door = world.CreateObject("Door");
+  door->SetActive(false);
+  auto* a = door->AddComponent<Animator>();
+  a->_controller.path = "animation/missing.controller.json";
+  door->SetActive(true);
+  world.StepFrames(5);
+  a->SetBool("Open", true);
+  EXPECT_EQ(a->GetCurrentStateName(), "");
+  int errors = 0;
+  for (auto& e : Log::Entries()) errors += e.message.find("missing.controller.json") != std::string::npos;
+  EXPECT_EQ(errors, 1);
+}
+
 TEST(AnimatorControllerData, BadDataNamesWhatIsWrong) {
   struct Case {
     const char* text;

@@ -173,6 +173,26 @@ TEST_F(AudioTest, SoundsFollowTheListenerAndTheSource) {
   EXPECT_FLOAT_EQ(rec.CurrentGain("steps"), 1.0f);
 }
 
+TEST_F(AudioTest, CopiesOfASourceKeepTheirFileClip) {
+  const std::string dir = test::FreshTempDir("copies");
+  std::filesystem::create_directories(dir + "/sounds");
+  test::WriteToneWav(dir + "/sounds/meow.wav", 0.5f);
+  Assets::SetRoots({dir});
+  AudioSource* fromFile = MakeSource("Pet", LoadAudioClip("sounds/meow.wav"), false);
+  AudioSource* made = MakeSource("Synth", Silence("made in code", 0.5f), false);
+  fromFile->gameObject().SetActive(true);
+  made->gameObject().SetActive(true);
+  GameObject* petCopy = Instantiate(fromFile->gameObject());
+  GameObject* synthCopy = Instantiate(made->gameObject());
+  ASSERT_TRUE(petCopy);
+  ASSERT_TRUE(synthCopy) << "a clip made in code does not stop the copy";
+  EXPECT_EQ(rec.CountStarts("sounds/meow.wav"), 2);  // the copy plays the same file on enable
+  EXPECT_FALSE(synthCopy->GetComponent<AudioSource>()->clip());
+  Assets::SetDefaultRootsFromEnvironment();
+  ClearAudioClipCache();
+  std::filesystem::remove_all(dir);
+}
+
 TEST(AudioClipFiles, DecodesWavAndRejectsBadFiles) {
   const std::string dir = test::FreshTempDir("clips");
   struct Case {

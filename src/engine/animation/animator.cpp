@@ -190,9 +190,10 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
 }
 
 void Animator::EnsureController() {
-  if (controller_ || !_controller) return;
+  if (controller_ || !_controller || loadFailed_) return;
   auto c = _controller.Get();
   if (c) SetController(std::move(c));
+  else loadFailed_ = true;  // logged once by the loader; the Animator stays idle
 }
 
 void Animator::Enter(int state, float normalizedTime) {

@@ -93,6 +93,7 @@ class Animator : public Component {
   float time_ = 0;             // seconds in the current state
   bool eventsFromStart_ = false;
   bool resetOnEnable_ = false;
+  bool loadFailed_ = false;
   uint32_t enterCount_ = 0;
   std::vector<Binding> bindings_;
   std::vector<std::string> warned_;

@@ -150,7 +150,8 @@ void AudioSystem::AfterLateUpdate() {
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
   _clip = {};
-  if (clip) _clip.path = clip->name();
+  // A clip loaded from a file keeps its path, so that copies of this object load it too.
+  if (clip && !Assets::Resolve(clip->name()).empty()) _clip.path = clip->name();
   _clip.Set(std::move(clip));
 }
 
@@ -169,7 +170,8 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
-  if (World* w = World::TryCurrent()) w->GetSystem<AudioSystem>().StopVoicesOf(*this, true);
+  if (World* w = World::TryCurrent())
+    if (auto* sys = w->FindSystem<AudioSystem>()) sys->StopVoicesOf(*this, true);
   voice_ = 0;
   paused_ = false;
 }
@@ -195,16 +197,18 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volu
 
 bool AudioSource::isPlaying() const {
   World* w = World::TryCurrent();
-  return w && !paused_ && w->GetSystem<AudioSystem>().AnyPlaying(*this);
+  AudioSystem* sys = w ? w->FindSystem<AudioSystem>() : nullptr;
+  return sys && !paused_ && sys->AnyPlaying(*this);
 }
 
 float AudioSource::time() const {
   World* w = World::TryCurrent();
-  return w && voice_ ? w->GetSystem<AudioSystem>().backend().Time(voice_) : 0.0f;
+  AudioSystem* sys = w ? w->FindSystem<AudioSystem>() : nullptr;
+  return sys && voice_ ? sys->backend().Time(voice_) : 0.0f;
 }
 
 void AudioSource::OnEnable() {
-  if (_playOnAwake && _clip) Play();
+  if (_playOnAwake && clip()) Play();
 }
 
 void AudioSource::OnDisable() { Stop(); }
