@@ -131,12 +131,14 @@ Buffer Growl(Rng& r, double len) {
   s.pitch = [=](double t) { return f0 * Curve(t / len, {{0, 0.9}, {0.4, 1.1}, {1, 0.95}}); };
   s.vowel = [](double) { return kGrowl; };
   s.level = [=](double t) { return Gate(t, 0.15, len, 0.3) * (0.8 + 0.2 * std::sin(2 * kPi * 1.3 * t)); };
-  s.breath = 0.3;
+  s.breath = 0.12;
   s.roughness = 0.8;
   s.tilt = 0.6;
   s.maxHz = 5000;
   Buffer b = Voice(s, r);
-  for (float& v : b) v = static_cast<float>(Drive(v * 2, 1.5));
+  Normalize(b, 1.0f);
+  Biquad lp = MakeFilter(K::LowPass, 3500);
+  for (float& v : b) v = lp(Drive(v * 1.3, 1.2));
   Fade(b);
   return b;
 }
@@ -148,13 +150,14 @@ Buffer Scream(Rng& r, double len) {
   s.pitch = [=](double t) { return f0 * Curve(t / len, {{0, 0.7}, {0.15, 1.25}, {0.7, 1.1}, {1, 0.8}}); };
   s.vowel = [=](double t) { return MixVowel(kCatA, kCatI, 0.5 + 0.5 * std::sin(t * 9)); };
   s.level = [=](double t) { return Gate(t, 0.02, len, 0.25); };
-  s.breath = 0.25;
+  s.breath = 0.1;
   s.roughness = 0.35;
   s.vibratoHz = 9;
   s.vibratoDepth = 0.06;
   s.tilt = 0.5;
   Buffer b = Voice(s, r);
-  for (float& v : b) v = static_cast<float>(Drive(v * 3, 2));
+  Normalize(b, 1.0f);
+  for (float& v : b) v = static_cast<float>(Drive(v * 1.6, 1.5));
   Fade(b);
   return b;
 }
