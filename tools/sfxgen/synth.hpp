@@ -38,7 +38,7 @@ class Biquad {
   void Set(Kind kind, double freq, double q, double gainDb = 0) {
     freq = std::clamp(freq, 10.0, kRate * 0.49);
     const double w = 2 * kPi * freq / kRate, cw = std::cos(w), sw = std::sin(w), alpha = sw / (2 * q);
-    double b0, b1, b2, a0, a1, a2;
+    double b0 = 1, b1 = 0, b2 = 0, a0 = 1, a1 = 0, a2 = 0;
     switch (kind) {
       case Kind::LowPass: b0 = (1 - cw) / 2; b1 = 1 - cw; b2 = (1 - cw) / 2; a0 = 1 + alpha; a1 = -2 * cw; a2 = 1 - alpha; break;
       case Kind::HighPass: b0 = (1 + cw) / 2; b1 = -(1 + cw); b2 = (1 + cw) / 2; a0 = 1 + alpha; a1 = -2 * cw; a2 = 1 - alpha; break;
