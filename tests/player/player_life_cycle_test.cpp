@@ -1,0 +1,323 @@
+// The player's life cycle on the real player template: waking, sleeping, dying with lives left,
+// the last life, the ghost mode's advert throttle and the enemy attack's camera.
+#include <gtest/gtest.h>
+
+#include "ads/interstitial_shower.hpp"
+#include "days/days_manager.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/scene/layers.hpp"
+#include "engine/scene/registry.hpp"
+#include "engine/ui/text.hpp"
+#include "items/eyes_player.hpp"
+#include "player/dream_player.hpp"
+#include "player/fps_controller_player.hpp"
+#include "player/live_player.hpp"
+#include "player/player_parts.hpp"
+#include "session/game_session_data.hpp"
+#include "support/game_test.hpp"
+
+namespace nightpaw {
+
+// Counts the advert requests and ends each at once, as a device without adverts does.
+class CountingInterstitial : public InterstitialShower {
+ public:
+  static int& Shown() {
+    static int shown = 0;
+    return shown;
+  }
+  void ShowAd() override {
+    ++Shown();
+    EndAd.Raise();
+  }
+};
+
+}  // namespace nightpaw
+
+using nightpaw::CountingInterstitial;
+NP_REGISTER(CountingInterstitial, InterstitialShower) {}
+
+namespace nightpaw {
+namespace {
+
+// The house without the house: the scene flow, the days, a floor, a bed to respawn at, the lives
+// text and the player from its template.
+const char* kPlayerScene = R"({"objects": [
+  {"name": "Scene", "id": "scene", "components": [{"type": "GameSceneController", "DelayLoadingTime": 1,
+     "InterstitialShower": "@ads:CountingInterstitial", "_dayWindowPrefab": "templates/ui/day_window.json"}]},
+  {"name": "Ads", "id": "ads", "components": [{"type": "CountingInterstitial"}]},
+  {"name": "Manager", "id": "manager", "components": [
+     {"type": "GameController", "_gameSceneController": "@scene:GameSceneController", "_difficultyManager": "@manager:DifficultyManager"},
+     {"type": "DaysManager", "_days": ["@day1:DayEvent", "@day2:DayEvent", "@day3:DayEvent", "@day4:DayEvent"],
+      "_defaultBadCutScene": "BadScene1", "_nextBadCutScenes": ["BadScene2"]},
+     {"type": "DifficultyManager", "_ghostMode": "difficulty/ghost.json", "_easyMode": "difficulty/easy.json",
+      "_normalMode": "difficulty/normal.json", "_hardMode": "difficulty/hard.json"}]},
+  {"name": "Days", "children": [
+     {"name": "Day1", "id": "day1", "components": [{"type": "DayEvent", "_dayNum": 1}]},
+     {"name": "Day2", "id": "day2", "components": [{"type": "DayEvent", "_dayNum": 2}]},
+     {"name": "Day3", "id": "day3", "components": [{"type": "DayEvent", "_dayNum": 3}]},
+     {"name": "Day4", "id": "day4", "components": [{"type": "DayEvent", "_dayNum": 4}]}]},
+  {"name": "Floor", "layer": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+  {"name": "BedPlace", "id": "bed", "position": [5, 0.05, -3], "rotation": [0, 90, 0]},
+  {"name": "Lives", "template": "templates/player/lives_text.json",
+   "overrides": [{"type": "LivesUI", "_livePlayer": "@player:LivePlayer", "_sceneController": "@scene:GameSceneController"}]},
+  {"name": "Player", "id": "player", "template": "templates/player/player.json", "position": [0, 0.05, 0],
+   "overrides": [
+     {"type": "BrainPlayer", "_daysManager": "@manager:DaysManager", "_difficultyManager": "@manager:DifficultyManager"},
+     {"type": "RespawnerPlayer", "_respawnPosition": "@bed"}]}
+]})";
+
+class PlayerLifeCycleTest : public test::GameTest {
+ protected:
+  PlayerLifeCycleTest() { CountingInterstitial::Shown() = 0; }
+
+  void Start(int day, int mode = GameSessionData::NormalMode) {
+    GameSessionData::CurrentDay = day;
+    GameSessionData::CurrentValueDifficulty = mode;
+    ASSERT_TRUE(LoadScene(kPlayerScene, "Game", 7));
+    brain = Find<BrainPlayer>("Player");
+    ASSERT_NE(brain, nullptr);
+    days = Find<DaysManager>("Manager");
+    dream = brain->DreamPlayer();
+    live = brain->LivePlayer();
+    nervous = brain->GetNervousSystemPlayer();
+    state = brain->GetComponent<StatePlayer>();
+    head = brain->GetComponent<HeadPlayer>();
+    eyes = brain->_eyesPlayer.Get();
+    Record(brain->PlayerReload, "PlayerReload");
+    Record(brain->PlayerDied, "PlayerDied");
+    Record(brain->PlayerRespawn, "PlayerRespawn");
+    Record(brain->PlayerGameOver, "PlayerGameOver");
+    Record(brain->PlayerAfterSleep, "PlayerAfterSleep");
+    Record(brain->PlayerTimeSleep, "PlayerTimeSleep");
+    // The day cycle's own events are left out: the dream answers them before any recorder
+    // joined here could, so their place in the journal would say nothing.
+    Record(dream->StartDayAnimation, "StartDayAnimation");
+    dream->StartDayAnimation.Subscribe([this] { lastWakeUp = dynamic_cast<AwakeBed*>(dream->CurrentBedCutScene()); });
+    Record(dream->StartSleepAnimation, "StartSleepAnimation");
+    live->ChangeLive.Subscribe([this](int n) { livesShown.push_back(LivesText()); (void)n; });
+    world.Step();
+  }
+
+  void Record(np::Event<>& e, std::string name) {
+    e.Subscribe([this, name] { journal.push_back(name); });
+  }
+
+  // Steps until `event` appears in the journal (at most `seconds` of game time).
+  bool RunUntil(const std::string& event, double seconds = 20) {
+    const size_t from = journal.size();
+    return world.StepUntil([&] { return std::find(journal.begin() + static_cast<std::ptrdiff_t>(from), journal.end(), event) != journal.end(); },
+                           static_cast<int>(seconds * 60));
+  }
+
+  std::string LivesText() {
+    auto* text = Find<np::Text>("Lives");
+    return text ? text->text() : "<none>";
+  }
+
+  // The trigger of the latest wake-up (its scene lingers 0.15 s after its end).
+  std::string LastWakeUpTrigger() { return lastWakeUp ? lastWakeUp->PlayedTrigger() : "<no wake-up>"; }
+
+  // Kills the player and waits until the death camera has fallen.
+  void DieAndFall() {
+    brain->KillPlayer();
+    ASSERT_TRUE(world.StepUntil([&] { return head->CurrentDiedCamera() == nullptr; }, 600)) << "the death camera never ended";
+  }
+
+  BrainPlayer* brain = nullptr;
+  DaysManager* days = nullptr;
+  DreamPlayer* dream = nullptr;
+  LivePlayer* live = nullptr;
+  NervousSystemPlayer* nervous = nullptr;
+  StatePlayer* state = nullptr;
+  HeadPlayer* head = nullptr;
+  EyesPlayer* eyes = nullptr;
+  np::Ref<AwakeBed> lastWakeUp;
+  std::vector<std::string> journal;
+  std::vector<std::string> livesShown;
+};
+
+using Journal = std::vector<std::string>;
+
+TEST_F(PlayerLifeCycleTest, TheFirstWakeUpPutsThePlayerIntoPlay) {
+  Start(1);
+  EXPECT_TRUE(nervous->IsPausePlayer()) << "paused from the first frame until the wake-up ends";
+  EXPECT_TRUE(brain->GetFPSControllerPlayer()->IsBlockPlayer());
+  ASSERT_TRUE(RunUntil("StartDayAnimation"));
+  EXPECT_EQ(LastWakeUpTrigger(), "NewGame");
+  EXPECT_TRUE(eyes->IsClosed()) << "the cut-scene camera is the one shown";
+  EXPECT_FALSE(eyes->gameObject().activeSelf());
+  np::Ref<np::GameObject> bedScene = &dream->CurrentBedCutScene()->gameObject();
+  ASSERT_TRUE(RunUntil("PlayerReload"));
+  EXPECT_EQ(journal, (Journal{"StartDayAnimation", "PlayerReload"}));
+  EXPECT_FALSE(nervous->IsPausePlayer());
+  EXPECT_FALSE(brain->GetFPSControllerPlayer()->IsBlockPlayer());
+  EXPECT_FALSE(eyes->IsClosed());
+  EXPECT_TRUE(live->IsAlivePlayer());
+  EXPECT_TRUE(state->PlayerInGame());
+  EXPECT_TRUE(state->IsVisiblePlayer());
+
+  // The bed scene is inactive at once and gone 0.15 s later.
+  EXPECT_EQ(dream->CurrentBedCutScene(), nullptr);
+  ASSERT_TRUE(bedScene);
+  EXPECT_FALSE(bedScene->activeSelf());
+  world.StepSeconds(0.2);
+  EXPECT_FALSE(bedScene);
+}
+
+TEST_F(PlayerLifeCycleTest, SleepingEndsTheDayAndWakesIntoTheNext) {
+  Start(2);
+  ASSERT_TRUE(RunUntil("PlayerReload"));
+  EXPECT_EQ(LastWakeUpTrigger(), "TypicalDay") << "only the first day starts with the new-game wake-up";
+  journal.clear();
+
+  days->EndDay.Raise();  // the bed was used
+  EXPECT_EQ(journal, (Journal{"PlayerTimeSleep", "StartSleepAnimation"}));
+  EXPECT_TRUE(brain->IsSleeping());
+  EXPECT_TRUE(nervous->IsPausePlayer());
+  EXPECT_FALSE(state->IsVisiblePlayer());
+  EXPECT_TRUE(eyes->IsClosed());
+  // Going to bed moves the player to the respawn place before the sleep animation ends.
+  EXPECT_NEAR(glm::distance(brain->transform().position(), np::Vec3(5, 0.05f, -3)), 0.0f, 0.05f);
+
+  ASSERT_TRUE(RunUntil("StartDayAnimation"));
+  EXPECT_EQ(GameSessionData::CurrentDay, 3);
+  ASSERT_TRUE(RunUntil("PlayerAfterSleep"));
+  EXPECT_EQ(journal, (Journal{"PlayerTimeSleep", "StartSleepAnimation", "StartDayAnimation", "PlayerAfterSleep"}))
+      << "after a night the wake-up raises PlayerAfterSleep, not PlayerReload";
+  EXPECT_FALSE(brain->IsSleeping());
+  EXPECT_FALSE(nervous->IsPausePlayer());
+  EXPECT_TRUE(state->IsVisiblePlayer());
+  EXPECT_FALSE(eyes->IsClosed());
+
+  // The death handlers armed before the night are still armed.
+  journal.clear();
+  DieAndFall();
+  EXPECT_EQ(journal, (Journal{"PlayerDied", "PlayerRespawn"}));
+  EXPECT_FALSE(live->IsAlivePlayer());
+}
+
+TEST_F(PlayerLifeCycleTest, ADeathWithLivesLeftRespawnsBeforeTheDayWindowAndReloadsAfterTheWakeUp) {
+  Start(1);
+  ASSERT_TRUE(RunUntil("PlayerReload"));
+  brain->transform().SetPosition(np::Vec3(-4, 0.05f, 2));
+  journal.clear();
+
+  brain->KillPlayer();
+  EXPECT_EQ(journal, Journal{"PlayerDied"});
+  EXPECT_FALSE(live->IsAlivePlayer());
+  EXPECT_TRUE(nervous->IsPausePlayer());
+  EXPECT_FALSE(state->IsVisiblePlayer());
+  EXPECT_FALSE(state->PlayerInGame());
+  ASSERT_NE(head->CurrentDiedCamera(), nullptr);
+
+  // A second hazard during the death animation starts no second death.
+  brain->KillPlayer();
+  EXPECT_EQ(journal, Journal{"PlayerDied"});
+  EXPECT_EQ(live->CurrentLiveCount(), 2);
+
+  ASSERT_TRUE(RunUntil("PlayerRespawn"));
+  EXPECT_NEAR(glm::distance(brain->transform().position(), np::Vec3(5, 0.05f, -3)), 0.0f, 0.05f)
+      << "moved to the respawn place at once";
+  ASSERT_TRUE(RunUntil("PlayerReload"));
+  EXPECT_EQ(journal, (Journal{"PlayerDied", "PlayerRespawn", "StartDayAnimation", "PlayerReload"}));
+  EXPECT_EQ(LastWakeUpTrigger(), "TypicalDay") << "day 1 after a respawn is an ordinary morning";
+  EXPECT_TRUE(live->IsAlivePlayer());
+  EXPECT_TRUE(state->PlayerInGame());
+}
+
+TEST_F(PlayerLifeCycleTest, LivesCountDownToTheEndOfTheRun) {
+  Start(2);  // normal mode: three lives
+  ASSERT_TRUE(RunUntil("PlayerReload"));
+  EXPECT_EQ(LivesText(), "3");
+  for (const char* left : {"2", "1"}) {
+    DieAndFall();
+    EXPECT_EQ(LivesText(), left);
+    ASSERT_TRUE(RunUntil("PlayerReload"));
+  }
+  journal.clear();
+  brain->KillPlayer();
+  EXPECT_EQ(LivesText(), "0");
+  EXPECT_FALSE(live->CanRespawn());
+  ASSERT_TRUE(RunUntil("PlayerGameOver"));
+  EXPECT_EQ(journal, (Journal{"PlayerDied", "PlayerGameOver"})) << "no respawn after the last life";
+  EXPECT_EQ(livesShown, (Journal{"3", "2", "1", "0"}));
+  EXPECT_FALSE(eyes->IsClosed()) << "the eyes open at game over";
+
+  // No bed scene is created while the nightmare loads.
+  ASSERT_EQ(dream->CurrentBedCutScene(), nullptr);
+  days->GoesOnDay.Raise();
+  days->EndDay.Raise();
+  EXPECT_EQ(dream->CurrentBedCutScene(), nullptr);
+}
+
+TEST_F(PlayerLifeCycleTest, GhostModeNeverDiesAndAsksForAnAdvertAtMostEveryTwentySeconds) {
+  Start(2, GameSessionData::GhostMode);
+  ASSERT_TRUE(RunUntil("PlayerReload"));
+  journal.clear();
+  const int before = CountingInterstitial::Shown();
+  brain->KillPlayer();
+  EXPECT_EQ(CountingInterstitial::Shown(), before + 1);
+  world.StepSeconds(10);
+  brain->KillPlayer();
+  EXPECT_EQ(CountingInterstitial::Shown(), before + 1) << "10 s later: nothing";
+  world.StepSeconds(11);
+  brain->KillPlayer();
+  EXPECT_EQ(CountingInterstitial::Shown(), before + 2) << "21 s after the first: another advert";
+  EXPECT_TRUE(journal.empty());
+  EXPECT_TRUE(live->IsAlivePlayer());
+  EXPECT_TRUE(live->CanRespawn());
+  EXPECT_FALSE(live->TryTreatPlayer()) << "nothing to treat in ghost mode";
+}
+
+TEST_F(PlayerLifeCycleTest, AnEnemyAttackThenDeathRestoresTheEyeCameraExactly) {
+  Start(2);
+  ASSERT_TRUE(RunUntil("PlayerReload"));
+  np::Camera* camera = brain->EyeCamera();
+  ASSERT_NE(camera, nullptr);
+  const uint32_t original = camera->cullingMask();
+  ASSERT_NE(original, np::Layers::Mask({"Enemy"}));
+
+  np::GameObject* enemyFace = world.CreateObject("EnemyFace");
+  enemyFace->transform().SetPosition(np::Vec3(0, 1.2f, -1.5f));
+  state->PauseOnlyPlayer();
+  EXPECT_TRUE(nervous->IsBlockedPlayer());
+  EXPECT_FALSE(nervous->IsPausePlayer()) << "the attack only blocks the controls";
+  brain->EnemyAttackPlayer(enemyFace);
+  EXPECT_EQ(camera->cullingMask(), np::Layers::Mask({"Enemy"}));
+  world.StepSeconds(0.5);
+  EXPECT_NE(camera->transform().localPosition(), np::Vec3(0)) << "the eye flies towards the enemy";
+
+  brain->KillPlayer();
+  EXPECT_EQ(camera->cullingMask(), original);
+  EXPECT_EQ(camera->transform().localPosition(), np::Vec3(0));
+  EXPECT_FALSE(brain->IsEnemyAttackState());
+}
+
+TEST_F(PlayerLifeCycleTest, TheUndergroundChangesEveryLaterWakeUp) {
+  Start(3);
+  ASSERT_TRUE(RunUntil("PlayerReload"));
+  EXPECT_EQ(LastWakeUpTrigger(), "TypicalDay");
+
+  struct Portal : IDreamChanger {
+    std::string GetWakeUpTriggerAnimationName() override { return "anything"; }
+  } portal;
+  np::GameObject* arrival = world.CreateObject("Arrival");
+  arrival->transform().SetPosition(np::Vec3(-6, 0.05f, 6));
+  np::GameObject* newBed = world.CreateObject("NewBed");
+  newBed->transform().SetPosition(np::Vec3(8, 0.05f, 8));
+  brain->SetNewPlayerLocation(arrival, &portal, newBed);
+  EXPECT_TRUE(nervous->IsPausePlayer());
+  world.StepSeconds(0.3);
+  EXPECT_FALSE(nervous->IsPausePlayer());
+  EXPECT_NEAR(glm::distance(brain->transform().position(), np::Vec3(-6, 0.05f, 6)), 0.0f, 0.05f);
+
+  DieAndFall();
+  EXPECT_NEAR(glm::distance(brain->transform().position(), np::Vec3(8, 0.05f, 8)), 0.0f, 0.05f)
+      << "the next death respawns at the new place";
+  ASSERT_TRUE(RunUntil("StartDayAnimation"));
+  EXPECT_EQ(LastWakeUpTrigger(), "TypicalDayUnderground");
+}
+
+}  // namespace
+}  // namespace nightpaw
