@@ -216,6 +216,7 @@ void UiSystem::RouteTouches() {
       pressPositions_[t.fingerId] = t.position;
       if (h->navigation && w->navigable()) SetSelected(w);
       w->OnPointerDown({t.fingerId, t.position, t.position});
+      laidOut = false;  // its handlers may have changed what lies where
       continue;
     }
     auto it = fingers_.find(t.fingerId);
