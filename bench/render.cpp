@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include <sys/resource.h>
+
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -83,10 +85,20 @@ void BM_Render2000Boxes(benchmark::State& state) {
   }
   np::QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
   auto& rs = room.world.GetSystem<np::RenderSystem>();
+  // CPU time of every thread (the software rasterizer's too): the work a frame takes, whatever
+  // else the machine is busy with.
+  auto processCpuMs = [] {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3);
+  };
+  const double cpuBefore = processCpuMs();
   for (auto _ : state) {
     room.world.Step();
     rs.backend()->Finish();
   }
+  state.counters["all_threads_cpu_ms"] = (processCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
   state.counters["draw_calls"] = rs.stats().drawCalls;
   state.counters["visible"] = rs.stats().visibleRenderers;
   state.counters["lights"] = rs.stats().lights;

@@ -13,7 +13,8 @@ struct QualityLevel {
   int shadowResolution = 1024;
   bool softShadows = true;
   float particleBudget = 1;  // multiplies emission and caps live particles
-  int maxLights = 8;
+  int maxLights = 8;       // lights per frame
+  int lightsPerObject = 4;  // of those, the strongest that light one object (at most 4)
   float renderScale = 1;  // fraction of the window's pixels drawn in 3D
 };
 

@@ -82,11 +82,13 @@ bool Link(Program& prog, const std::string& prefix, const char* vs, const char* 
 struct Target {
   GLuint fbo = 0, color = 0, depth = 0;
   int width = 0, height = 0;
+  bool hasDepth = false;
   void Ensure(int w, int h, bool withDepth) {
-    if (fbo && w == width && h == height) return;
+    if (fbo && w == width && h == height && withDepth == hasDepth) return;
     Release();
     width = w;
     height = h;
+    hasDepth = withDepth;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glGenRenderbuffers(1, &color);
@@ -129,6 +131,15 @@ struct Batch {
   bool castShadows = false;
 };
 
+// Per instance: its matrix and the indices (into the frame's lights) of up to four lights that
+// reach it, -1 for none. Lighting only those keeps the pixel cost flat however many lights the
+// frame has.
+struct Instance {
+  Mat4 model;
+  Vec4 lights;
+};
+constexpr int kLightsPerObject = 4;
+
 struct ParticleVertex {
   Vec3 pos;
   Vec2 uv;
@@ -139,9 +150,14 @@ struct ParticleVertex {
 
 struct GlRenderer::Impl {
   std::string prefix;
-  Program lit, litCutout, depth, ui, particle;
+  // Lit programs by [cut-out][shadow kind: none, hard, soft].
+  Program litVariants[2][3];
+  int shadowKind = 0;
   Program* active = nullptr;  // the lit variant in use
+  Program depth, ui, particle;
+  Program& Lit(bool cutout) { return litVariants[cutout ? 1 : 0][shadowKind]; }
   Target scene, output;
+  Target* drawTarget = &scene;  // where the cameras draw: the output itself at full render scale
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
   GLuint instanceVbo = 0;
@@ -152,7 +168,8 @@ struct GlRenderer::Impl {
   uint32_t context = 0;
 
   // Per frame.
-  std::vector<Mat4> instances;
+  std::vector<Instance> instances;
+  std::vector<Light*> frameLights;
   std::vector<Batch> opaque;
   std::vector<const Renderer*> transparent;
   Mat4 shadowViewProj{1};
@@ -176,7 +193,8 @@ struct GlRenderer::Impl {
       const bool mips = t->mipmaps && t->filter == TextureFilter::Linear;
       if (mips) glGenerateMipmap(GL_TEXTURE_2D);
       const GLint mag = t->filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : mag);
+      // Bilinear within the nearest mip level: trilinear costs twice as much for little gain here.
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_NEAREST : mag);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
       const GLint wrap = t->wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -223,7 +241,7 @@ struct GlRenderer::Impl {
       glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
       glEnableVertexAttribArray(2);
       glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-      for (GLuint a = 3; a < 7; ++a) {
+      for (GLuint a = 3; a < 8; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
       }
@@ -235,18 +253,18 @@ struct GlRenderer::Impl {
   // Points the bound mesh's instance attributes at matrices [first, ...) of the instance buffer.
   void PointInstances(uint32_t first) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    for (GLuint c = 0; c < 4; ++c)
-      glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
-                            reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(Mat4) + c * sizeof(Vec4)));
+    const size_t base = static_cast<size_t>(first) * sizeof(Instance);
+    for (GLuint c = 0; c < 5; ++c)
+      glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + c * sizeof(Vec4)));
   }
 
   void UploadInstances() {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    const size_t bytes = std::max<size_t>(instances.size(), 1) * sizeof(Mat4);
+    const size_t bytes = std::max<size_t>(instances.size(), 1) * sizeof(Instance);
     if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
     if (!instances.empty())
-      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Mat4)), instances.data());
+      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data());
   }
 
   void EnsureShadowMap(int size) {
@@ -267,6 +285,40 @@ struct GlRenderer::Impl {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
     glDrawBuffers(0, nullptr);
     glReadBuffer(GL_NONE);
+  }
+
+  // The (up to four) frame lights that reach a renderer's bounds, the strongest first.
+  Vec4 LightsFor(const Renderer& r) const {
+    const Bounds b = r.bounds();
+    std::pair<float, int> best[kLightsPerObject];
+    const int limit = std::clamp(QualitySettings::current().lightsPerObject, 1, kLightsPerObject);
+    int n = 0;
+    for (int i = 0; i < static_cast<int>(frameLights.size()); ++i) {
+      const Light& l = *frameLights[static_cast<size_t>(i)];
+      float score;
+      if (l._type == LightType::Directional) {
+        score = 1e9f + l._intensity;
+      } else {
+        const Vec3 p = l.transform().position();
+        const Vec3 closest = glm::clamp(p, b.min(), b.max());
+        const float d2 = glm::dot(p - closest, p - closest);
+        if (d2 >= l._range * l._range) continue;
+        score = l._intensity / (1 + d2);
+      }
+      if (n < limit) {
+        best[n++] = {score, i};
+      } else {
+        int weakest = 0;
+        for (int k = 1; k < n; ++k)
+          if (best[k].first < best[weakest].first) weakest = k;
+        if (score <= best[weakest].first) continue;
+        best[weakest] = {score, i};
+      }
+    }
+    std::sort(best, best + n, [](const auto& x, const auto& y) { return x.first > y.first; });
+    Vec4 out(-1);
+    for (int k = 0; k < n; ++k) out[k] = static_cast<float>(best[k].second);
+    return out;
   }
 
   // Collects a camera's (or a light's) draws: opaque ones batched by mesh, sub-mesh and material.
@@ -313,7 +365,7 @@ struct GlRenderer::Impl {
       b.key = key;
       b.first = static_cast<uint32_t>(instances.size());
       for (const Renderer* r : groups[key]) {
-        instances.push_back(r->transform().localToWorldMatrix());
+        instances.push_back({r->transform().localToWorldMatrix(), shadowPass ? Vec4(-1) : LightsFor(*r)});
         b.castShadows |= r->_castShadows;
       }
       b.count = static_cast<uint32_t>(instances.size()) - b.first;
@@ -336,7 +388,7 @@ struct GlRenderer::Impl {
   }
 
   void SetMaterial(const Material& m) {
-    Program* want = m.mode == MaterialMode::Cutout ? &litCutout : &lit;
+    Program* want = &Lit(m.mode == MaterialMode::Cutout);
     if (want != active) {
       active = want;
       glUseProgram(active->id);
@@ -375,6 +427,7 @@ struct GlRenderer::Impl {
   void ShadowPass(RenderSystem& sys, const std::vector<Light*>& lights, const Camera& mainCamera, RenderStats& stats) {
     shadowLight = -1;
     shadowCaster = nullptr;
+    shadowKind = 0;
     const QualityLevel& q = QualitySettings::current();
     if (!q.shadows) return;
     for (size_t i = 0; i < lights.size(); ++i) {
@@ -385,6 +438,7 @@ struct GlRenderer::Impl {
       break;
     }
     if (!shadowCaster) return;
+    shadowKind = shadowCaster->_shadows == LightShadows::Soft && q.softShadows ? 2 : 1;
     const Transform& lt = shadowCaster->transform();
     const Vec3 dir = glm::normalize(lt.forward());
     const Vec3 up = std::abs(dir.y) > 0.95f ? Vec3(0, 0, 1) : kUp;
@@ -428,9 +482,20 @@ struct GlRenderer::Impl {
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
+  static void SetFog(Program& p, const Environment& env) {
+    const int mode = !env.fog ? 0 : env.fogMode == FogMode::Linear ? 1 : 2;
+    glUniform1i(p["uFogMode"], mode);
+    glUniform2f(p["uFogRange"], env.fogStartDistance, env.fogEndDistance);
+    const float d = std::max(env.fogDensity, 0.0f);
+    if (env.fogMode == FogMode::Exponential)
+      glUniform2f(p["uFogExp"], d, 0);
+    else
+      glUniform2f(p["uFogExp"], 0, d * d);
+  }
+
   void SetFrameUniforms(const Camera& cam, float aspect, const std::vector<Light*>& lights, const Environment& env) {
-    for (Program* p : {&litCutout, &lit}) SetFrameUniforms(*p, cam, aspect, lights, env);
-    active = &lit;
+    for (bool cutout : {true, false}) SetFrameUniforms(Lit(cutout), cam, aspect, lights, env);
+    active = &Lit(false);
   }
   void SetFrameUniforms(Program& lit, const Camera& cam, float aspect, const std::vector<Light*>& lights,
                         const Environment& env) {
@@ -461,15 +526,13 @@ struct GlRenderer::Impl {
     glUniform4fv(lit["uLightCone"], kMaxLights, glm::value_ptr(cone[0]));
     glUniform1i(lit["uShadowIndex"], shadowLight < n ? shadowLight : -1);
     glUniform1f(lit["uShadowStrength"], shadowCaster ? std::clamp(shadowCaster->_shadowStrength, 0.0f, 1.0f) : 0.0f);
-    glUniform1i(lit["uShadowSoft"], shadowCaster && shadowCaster->_shadows == LightShadows::Soft && QualitySettings::current().softShadows ? 1 : 0);
     glUniform2f(lit["uShadowTexel"], 1.0f / static_cast<float>(std::max(shadowSize, 1)), 1.0f / static_cast<float>(std::max(shadowSize, 1)));
     glUniformMatrix4fv(lit["uShadowViewProj"], 1, GL_FALSE, glm::value_ptr(shadowViewProj));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
     glUniform1i(lit["uShadowMap"], 1);
     glUniform1i(lit["uTex"], 0);
-    const float mode = env.fog ? static_cast<float>(static_cast<int>(env.fogMode) + 1) : 0.0f;
-    glUniform4f(lit["uFog"], mode, env.fogDensity, env.fogStartDistance, env.fogEndDistance);
+    SetFog(lit, env);
     const Vec3 fc = ToLinear(env.fogColor);
     glUniform3f(lit["uFogColor"], fc.x, fc.y, fc.z);
   }
@@ -488,8 +551,7 @@ struct GlRenderer::Impl {
         glUseProgram(particle.id);
         glUniformMatrix4fv(particle["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
         glUniform3f(particle["uEye"], eye.x, eye.y, eye.z);
-        const float mode = env.fog ? static_cast<float>(static_cast<int>(env.fogMode) + 1) : 0.0f;
-        glUniform4f(particle["uFog"], mode, env.fogDensity, env.fogStartDistance, env.fogEndDistance);
+        SetFog(particle, env);
         glUniform3f(particle["uFogColor"], env.fogColor.r, env.fogColor.g, env.fogColor.b);
         glUniform1i(particle["uTex"], 0);
         glDepthMask(GL_FALSE);
@@ -527,12 +589,12 @@ struct GlRenderer::Impl {
   }
 
   void DrawCamera(RenderSystem& sys, const Camera& cam, const std::vector<Light*>& lights, RenderStats& stats) {
-    const int W = scene.width, H = scene.height;
+    const int W = drawTarget->width, H = drawTarget->height;
     const Vec4 r = glm::clamp(cam._rect, Vec4(0), Vec4(1));
     const int vx = static_cast<int>(r.x * static_cast<float>(W)), vy = static_cast<int>(r.y * static_cast<float>(H));
     const int vw = std::max(1, static_cast<int>(r.z * static_cast<float>(W))), vh = std::max(1, static_cast<int>(r.w * static_cast<float>(H)));
     const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
-    glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget->fbo);
     glViewport(vx, vy, vw, vh);
     glEnable(GL_SCISSOR_TEST);
     glScissor(vx, vy, vw, vh);
@@ -558,6 +620,7 @@ struct GlRenderer::Impl {
     const uint64_t frame = World::Current().frame();
     for (Renderer* rr : visible) rr->MarkVisible(frame);
 
+    frameLights = lights;
     Collect(visible, cam.transform().position(), false);
     SetFrameUniforms(cam, aspect, lights, env);
     UploadInstances();
@@ -576,7 +639,7 @@ struct GlRenderer::Impl {
     // Transparent surfaces one by one, far to near, without writing depth.
     if (!transparent.empty()) {
       instances.clear();
-      for (const Renderer* tr : transparent) instances.push_back(tr->transform().localToWorldMatrix());
+      for (const Renderer* tr : transparent) instances.push_back({tr->transform().localToWorldMatrix(), LightsFor(*tr)});
       UploadInstances();
       glDepthMask(GL_FALSE);
       for (size_t i = 0; i < transparent.size(); ++i) {
@@ -652,7 +715,10 @@ GlRenderer::~GlRenderer() {
   if (!s.context || s.context != CurrentGlContext()) return;
   s.scene.Release();
   s.output.Release();
-  for (GLuint p : {s.lit.id, s.litCutout.id, s.depth.id, s.ui.id, s.particle.id})
+  for (auto& row : s.litVariants)
+    for (Program& p : row)
+      if (p.id) glDeleteProgram(p.id);
+  for (GLuint p : {s.depth.id, s.ui.id, s.particle.id})
     if (p) glDeleteProgram(p);
   if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
   if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
@@ -666,9 +732,13 @@ bool GlRenderer::Init(bool gles, std::string& error) {
   auto& s = *impl_;
   s.context = CurrentGlContext();
   s.prefix = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-  if (!Link(s.lit, s.prefix, shaders::kLitVertex, shaders::kLitFragment, error) ||
-      !Link(s.litCutout, s.prefix + "#define CUTOUT 1\n", shaders::kLitVertex, shaders::kLitFragment, error) ||
-      !Link(s.depth, s.prefix, shaders::kDepthVertex, shaders::kDepthFragment, error) ||
+  for (int cutout = 0; cutout < 2; ++cutout)
+    for (int kind = 0; kind < 3; ++kind) {
+      const std::string defines = "#define SHADOWS " + std::to_string(kind) + "\n" + (cutout ? "#define CUTOUT 1\n" : "");
+      if (!Link(s.litVariants[cutout][kind], s.prefix + defines, shaders::kLitVertex, shaders::kLitFragment, error))
+        return false;
+    }
+  if (!Link(s.depth, s.prefix, shaders::kDepthVertex, shaders::kDepthFragment, error) ||
       !Link(s.ui, s.prefix, shaders::kUiVertex, shaders::kUiFragment, error) ||
       !Link(s.particle, s.prefix, shaders::kParticleVertex, shaders::kParticleFragment, error))
     return false;
@@ -719,19 +789,34 @@ void GlRenderer::DrawFrame(RenderSystem& sys, RenderStats& stats, int width, int
   const QualityLevel& q = QualitySettings::current();
   const int sw = std::max(1, static_cast<int>(static_cast<float>(width) * q.renderScale));
   const int sh = std::max(1, static_cast<int>(static_cast<float>(height) * q.renderScale));
-  s.scene.Ensure(sw, sh, true);
-  s.output.Ensure(width, height, false);
+  // At full scale the cameras draw straight into the output; scaled, into a smaller target that
+  // is stretched onto it.
+  const bool direct = sw == width && sh == height;
+  s.output.Ensure(width, height, direct);
+  if (direct) {
+    s.scene.Release();
+    s.drawTarget = &s.output;
+  } else {
+    s.scene.Ensure(sw, sh, true);
+    s.drawTarget = &s.scene;
+  }
+  const std::vector<Camera*> cameras = sys.SortedCameras();
 
-  glBindFramebuffer(GL_FRAMEBUFFER, s.scene.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.drawTarget->fbo);
   glViewport(0, 0, sw, sh);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glCullFace(GL_BACK);
   glFrontFace(GL_CCW);
+  // Clear what the first camera won't.
+  const bool firstClearsAll = !cameras.empty() && cameras.front()->_rect == Vec4(0, 0, 1, 1) &&
+                              (cameras.front()->_clearFlags == CameraClearFlags::SolidColor ||
+                               cameras.front()->_clearFlags == CameraClearFlags::Skybox);
+  if (!firstClearsAll) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
 
-  const std::vector<Camera*> cameras = sys.SortedCameras();
   stats.cameras = static_cast<int>(cameras.size());
   if (!cameras.empty()) {
     // One light set per frame, chosen around the camera drawn last (the eyes, usually).
@@ -741,9 +826,11 @@ void GlRenderer::DrawFrame(RenderSystem& sys, RenderStats& stats, int width, int
     s.ShadowPass(sys, lights, main, stats);
     for (const Camera* cam : cameras) s.DrawCamera(sys, *cam, lights, stats);
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scene.fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.output.fbo);
-  glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, sw == width ? GL_NEAREST : GL_LINEAR);
+  if (!direct) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scene.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.output.fbo);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
   s.DrawUi(sys.uiDrawList(), stats);
   glBindVertexArray(0);
 }

@@ -12,14 +12,19 @@ layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aLights;
 uniform mat4 uViewProj;
 uniform mat4 uShadowViewProj;
 uniform vec4 uUvST;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+#if SHADOWS > 0
 out vec4 vShadow;
+#endif
+flat out vec4 vLights;
 void main() {
+  vLights = aLights;
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPos, 1.0);
   vWorld = world.xyz;
@@ -28,7 +33,9 @@ void main() {
   vec3 scale2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
   vNormal = m3 * (aNormal / max(scale2, vec3(1e-12)));
   vUv = aUv * uUvST.xy + uUvST.zw;
+#if SHADOWS > 0
   vShadow = uShadowViewProj * world;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
@@ -37,7 +44,10 @@ inline constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+#if SHADOWS > 0
 in vec4 vShadow;
+#endif
+flat in vec4 vLights;  // indices of the lights that reach this object, -1 for none
 out vec4 oColor;
 uniform sampler2D uTex;
 uniform highp sampler2DShadow uShadowMap;
@@ -58,26 +68,33 @@ uniform vec4 uLightCone[8];   // x cos(outer half angle), y cos(inner half angle
 uniform int uShadowIndex;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
-uniform int uShadowSoft;
-uniform vec4 uFog;            // x mode (0 off, 1 linear, 2 exp, 3 exp2), y density, z start, w end
+uniform int uFogMode;         // 0 off, 1 linear, 2 exponential (squared or not)
+uniform vec2 uFogRange;       // linear: start, end
+uniform vec2 uFogExp;         // exponential: exp(-(x * d + y * d * d))
 uniform vec3 uFogColor;
 
 // Gamma 2.0 instead of the sRGB curve: a square and a square root cost a fraction of pow() on
 // phones and software rasterizers, and look the same in a dark house.
 vec3 toLinear(vec3 c) { return c * c; }
 
+// SHADOWS is 0 (none this frame), 1 (one tap) or 2 (four taps): a software rasterizer runs every
+// branch of a shader, so the kinds are separate programs rather than conditions.
+#if SHADOWS > 0
 float shadowAt(vec4 sc) {
   vec3 p = sc.xyz / sc.w * 0.5 + 0.5;
-  if (sc.w <= 0.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float z = p.z - 0.0008;
-  if (uShadowSoft == 0) return texture(uShadowMap, vec3(p.xy, z));
-  float s = 0.0;
-  s += texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel, z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * uShadowTexel, z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * uShadowTexel, z));
-  s += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel, z));
-  return s * 0.25;
+#if SHADOWS == 1
+  float s = texture(uShadowMap, vec3(p.xy, z));
+#else
+  float s = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * uShadowTexel, z)) +
+                    texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * uShadowTexel, z)) +
+                    texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * uShadowTexel, z)) +
+                    texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * uShadowTexel, z)));
+#endif
+  bool outside = sc.w <= 0.0 || any(lessThanEqual(p.xy, vec2(0.0))) || any(greaterThanEqual(p.xy, vec2(1.0))) || p.z >= 1.0;
+  return outside ? 1.0 : s;
 }
+#endif
 
 void main() {
   vec4 tex = texture(uTex, vUv);
@@ -93,8 +110,15 @@ void main() {
     vec3 v = normalize(uEye - vWorld);
     float shininess = exp2(uSmooth * 10.0 + 1.0);
     color = uAmbient * base.rgb;
-    for (int i = 0; i < 8; ++i) {
-      if (i >= uLightCount) break;
+#if SHADOWS > 0
+    // Looked up once, outside the loop, where it would cost every light.
+    float shadow = mix(1.0, shadowAt(vShadow), uShadowStrength);
+#else
+    float shadow = 1.0;
+#endif
+    for (int k = 0; k < 4; ++k) {
+      int i = int(vLights[k]);
+      if (i < 0 || i >= uLightCount) break;
       vec3 L;
       float att = 1.0;
       if (uLightPos[i].w == 0.0) {
@@ -110,19 +134,19 @@ void main() {
       }
       float ndl = dot(n, L);
       if (ndl <= 0.0 || att <= 0.0) continue;
-      float sh = i == uShadowIndex ? mix(1.0, shadowAt(vShadow), uShadowStrength) : 1.0;
+      float sh = i == uShadowIndex ? shadow : 1.0;
       vec3 h = normalize(L + v);
-      float spec = pow(max(dot(n, h), 0.0), shininess) * uSmooth;
+      // Schlick's stand-in for pow(x, shininess): one division instead of exp and log.
+      float x = max(dot(n, h), 0.0);
+      float spec = x / (shininess - shininess * x + x) * uSmooth;
       color += uLightColor[i].rgb * (att * sh * ndl) * (base.rgb + vec3(spec));
     }
   }
   color += uEmission;
-  if (uUseFog == 1 && uFog.x > 0.0) {
+  if (uUseFog == 1 && uFogMode > 0) {
     float dist = length(uEye - vWorld);
-    float f;
-    if (uFog.x == 1.0) f = clamp((uFog.w - dist) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);
-    else if (uFog.x == 2.0) f = exp(-uFog.y * dist);
-    else { float e = uFog.y * dist; f = exp(-e * e); }
+    float linear = clamp((uFogRange.y - dist) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+    float f = uFogMode == 1 ? linear : exp(-(uFogExp.x * dist + uFogExp.y * dist * dist));
     color = mix(uFogColor, color, f);
   }
   color = sqrt(max(color, vec3(0.0)));
@@ -137,7 +161,11 @@ layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPos, 1.0); }
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPos, 1.0);
+  gl_Position = uViewProj * world;
+}
 )";
 
 inline constexpr const char* kDepthFragment = R"(
@@ -166,8 +194,9 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uEye;
-uniform vec4 uFog;
-uniform vec3 uFogColor;
+uniform int uFogMode;
+uniform vec2 uFogRange;
+uniform vec2 uFogExp;
 out vec2 vUv;
 out vec4 vColor;
 out float vFog;
@@ -175,11 +204,8 @@ void main() {
   vUv = aUv;
   vColor = aColor;
   float dist = length(uEye - aPos);
-  float f = 1.0;
-  if (uFog.x == 1.0) f = clamp((uFog.w - dist) / max(uFog.w - uFog.z, 1e-4), 0.0, 1.0);
-  else if (uFog.x == 2.0) f = exp(-uFog.y * dist);
-  else if (uFog.x == 3.0) { float e = uFog.y * dist; f = exp(-e * e); }
-  vFog = f;
+  float linear = clamp((uFogRange.y - dist) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+  vFog = uFogMode == 0 ? 1.0 : uFogMode == 1 ? linear : exp(-(uFogExp.x * dist + uFogExp.y * dist * dist));
   gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
