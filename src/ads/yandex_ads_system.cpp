@@ -7,6 +7,7 @@
 #include "engine/prefs/prefs.hpp"
 #include "engine/scene/registry.hpp"
 #include "engine/scene/scene_loader.hpp"
+#include "engine/ui/canvas.hpp"
 #include "platform/ad_services.hpp"
 #include "platform/device_info.hpp"
 #include "session/game_prefs.hpp"
@@ -106,7 +107,10 @@ void PolicyShower::NoAnswer() {
 }
 
 void PolicyShower::Close(bool answer) {
-  gameObject().SetActive(false);
+  if (auto* canvas = GetComponentInParent<np::Canvas>())
+    canvas->SetEnabled(false);
+  else
+    gameObject().SetActive(false);
   // The answer decides every later run: it must be on disk before anything else happens.
   np::Prefs::Get().Save();
   Answered.Raise(answer);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/log.hpp"
+#include "engine/input/input.hpp"
 #include "platform/app_pause.hpp"
 #include "platform/device_info.hpp"
 #include "platform/local_ad_view.hpp"
@@ -70,6 +71,8 @@ class LocalConsent final : public ConsentService {
       if (c.status != ConsentStatus::Required) return Call(done, ServiceError{});
       Record("consent.form.shown");
       if (c.formError) return Call(done, c.formError);
+      // Either answer settles consent; the service keeps which one it was.
+      Record(c.formConsents ? "consent.form.answer=consent" : "consent.form.answer=decline");
       c.status = ConsentStatus::Obtained;
       Call(done, ServiceError{});
     });
@@ -528,6 +531,9 @@ bool LocalAdServices::Configure(std::string_view spec, std::string& error) {
       ok = ParseStatus(value, s.consent.statusAfterUpdate);
     } else if (key == "privacy") {
       ok = ParsePrivacy(value, s.consent.privacyOptionsAfterUpdate);
+    } else if (key == "form") {
+      ok = value == "consent" || value == "decline";
+      if (ok) s.consent.formConsents = value == "consent";
     } else if (key == "formerror") {
       s.consent.formError = value.empty() ? ServiceError{} : ServiceError{std::string(value)};
       ok = true;
@@ -642,6 +648,11 @@ void LocalAdStage::RefreshOverlay() {
   }
   overlay_->Refresh(view_);
   overlay_->SetBanner(bannerOwner_ != 0, bannerLabel_);
+}
+
+void LocalAdStage::AfterUpdate() {
+  if (!view_.shown || !view_.closeButton) return;
+  if (auto* input = world_.FindSystem<np::InputSystem>(); input && input->KeyDown("escape")) PressClose();
 }
 
 void LocalAdStage::BeginFrame() {

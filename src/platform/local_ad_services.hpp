@@ -37,6 +37,7 @@ struct LocalConsentSettings {
   PrivacyOptionsRequirement privacyOptions = PrivacyOptionsRequirement::Unknown;
   ServiceError updateError;  // an update that fails with this message
   ServiceError formError;    // the consent form fails with this message instead of being answered
+  bool formConsents = true;  // the player's answer on the form: consent, or only non-personalised
   float delay = 0.2f;        // seconds until each answer
 };
 
@@ -67,7 +68,7 @@ class LocalAdServices {
   static void Reset();
   // Changes the settings from a text of comma-separated key=value pairs (the headless runner's
   // --ads option), for example "fill=0", "rewarded.close=1,length=5", "consent=required,
-  // formerror=Form failed", "lang=30,offline=1". Format keys (fill, load, never, showfail, show,
+  // formerror=Form failed", "form=decline", "lang=30,offline=1". Format keys (fill, load, never, showfail, show,
   // length, close) apply to every format, or with an "interstitial." or "rewarded." prefix to
   // those only. Answers false, with the reason, at the first bad pair; earlier pairs stay set.
   static bool Configure(std::string_view spec, std::string& error);
@@ -119,6 +120,8 @@ class LocalAdStage final : public np::EngineSystem {
   LocalAdOverlay* Overlay() const { return overlay_.get(); }
 
   void BeginFrame() override;
+  // Escape (the phone's back button) is the close button too.
+  void AfterUpdate() override;
   int Order() const override { return -100; }
 
  private:

@@ -12,7 +12,7 @@ TEST_F(LocalServicesTest, SettingsTextSetsWhatItNamesAndRejectsTheRest) {
   std::string error;
   ASSERT_TRUE(LocalAdServices::Configure(
       "fill=0,rewarded.close=1.5,interstitial.never=1,consent=required,formerror=Form failed,privacy=notrequired,"
-      "lang=30,offline=1,init=0",
+      "lang=30,offline=1,init=0,form=decline",
       error))
       << error;
   const LocalAdSettings& s = Services();
@@ -26,11 +26,12 @@ TEST_F(LocalServicesTest, SettingsTextSetsWhatItNamesAndRejectsTheRest) {
   EXPECT_EQ(s.consent.formError, ServiceError{"Form failed"});
   EXPECT_EQ(s.consent.privacyOptionsAfterUpdate, PrivacyOptionsRequirement::NotRequired);
   EXPECT_FALSE(s.googleInitHasStatus);
+  EXPECT_FALSE(s.consent.formConsents);
   EXPECT_EQ(DeviceInfo::SystemLanguageCode(), SystemLanguage::Russian);
   EXPECT_EQ(DeviceInfo::InternetReachability(), DeviceInfo::Reachability::NotReachable);
 
   for (const char* bad : {"fill", "fill=maybe", "load=-1", "load=1s", "consent=given", "lang=99", "colour=red",
-                          "interstitial.consent=required"}) {
+                          "interstitial.consent=required", "form=maybe"}) {
     SCOPED_TRACE(bad);
     error.clear();
     EXPECT_FALSE(LocalAdServices::Configure(bad, error));
