@@ -232,3 +232,51 @@ TEST_F(BetweenScenesTest, TheDesktopBuildShowsNoInterstitialBetweenScenes) {
 
 }  // namespace
 }  // namespace nightpaw
+
+namespace nightpaw {
+namespace {
+
+class DayWindowAdTest : public test::AdsTest {
+ protected:
+  GameSceneController* Build() {
+    const bool ok = LoadScene(R"({"objects": [
+      {"name": "Scene", "components": [{"type": "GameSceneController", "DelayLoadingTime": 1,
+        "_dayWindowPrefab": "templates/ui/day_window.json", "InterstitialShower": "@ads:InterstitialShower"}]},
+      {"name": "Ads", "id": "ads", "components": [{"type": "InterstitialShower", "DurationWaitingAd": 2}]}
+    ]})", "Game", 7);
+    if (!ok) return nullptr;
+    auto* controller = Find<GameSceneController>("Scene");
+    controller->AfterShowDayWindow.Subscribe([this] { ++windows; });
+    world.StepSeconds(2);  // the starting day window has come and gone
+    return controller;
+  }
+  int windows = 0;
+};
+
+TEST_F(DayWindowAdTest, BetweenDaysTheWindowEndsAfterItsTimeWithOrWithoutAnAdvert) {
+  struct Case {
+    const char* name;
+    bool adsPossible;
+    double earliest, latest;
+  } cases[] = {{"ads impossible", false, 0.95, 1.1}, {"an advert of 3 s", true, 4.5, 5.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameSessionData::Reset();
+    LocalAdServices::Reset();
+    if (c.adsPossible) AdsPossible();
+    Services().googleInterstitial.length = Services().googleInterstitial.closeAfter = 3;
+    windows = 0;
+    GameSceneController* controller = Build();
+    ASSERT_NE(controller, nullptr);
+    controller->ShowAdAndInfoWindow();
+    const double took = StepUntil([&] { return windows > 0; }, 15);
+    EXPECT_GE(took, c.earliest);
+    EXPECT_LE(took, c.latest);
+    EXPECT_EQ(LocalAdServices::CountCalls("google.show"), c.adsPossible ? 1 : 0);
+    world.StepSeconds(3);
+    EXPECT_EQ(windows, 1);
+  }
+}
+
+}  // namespace
+}  // namespace nightpaw
