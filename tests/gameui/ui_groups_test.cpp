@@ -260,6 +260,29 @@ TEST_F(PromptTest, RewardPromptKinds) {
   EXPECT_FALSE(prompt->IsOn()) << "agreeing closes the prompt";
 }
 
+TEST_F(PromptTest, TheGamesPromptTemplatesShowTheirTexts) {
+  LoadLanguage("DE");
+  np::GameObject* simple = np::Instantiate(Template("templates/ui/prompt_group.json"));
+  ASSERT_NE(simple, nullptr);
+  auto* prompt = simple->GetComponent<SimplePromptCanvasUIGroup>();
+  StandInItem door(1, "menu_back");
+  prompt->ShowUnCashMessage(door);
+  ASSERT_NE(prompt->Panel(), nullptr);
+  EXPECT_EQ(Shown(*prompt), "Zur\u00fcck");
+  EXPECT_FALSE(prompt->Panel()->transform().Find("Agree")->gameObject().activeSelf());
+
+  np::GameObject* reward = np::Instantiate(Template("templates/ui/reward_prompt_group.json"));
+  ASSERT_NE(reward, nullptr);
+  auto* offer = reward->GetComponent<RewardPromptCanvasUIGroup>();
+  StandInItem drink(2, "prompt_watch");
+  offer->ShowRewardMessage(drink, RewardPromptCanvasUIGroup::TypeMessage::Watch);
+  EXPECT_TRUE(offer->Panel()->transform().Find("Agree")->gameObject().activeSelf());
+  world.StepSeconds(7);
+  offer->ShowRewardMessage(drink, RewardPromptCanvasUIGroup::TypeMessage::Error);
+  EXPECT_EQ(Shown(*offer), TextManager::GetTextByKey("reward_error"));
+  EXPECT_NE(Shown(*offer), "reward_error");
+}
+
 class TipTest : public test::UiWorldTest {
  protected:
   TipTest() {

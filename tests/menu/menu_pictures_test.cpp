@@ -10,6 +10,8 @@
 #include "engine/scene/scene_manager.hpp"
 #include "localization/localized_text.hpp"
 #include "session/game_prefs.hpp"
+#include "ui/prompts.hpp"
+#include "ui/ui_interfaces.hpp"
 #include "support/localized_world.hpp"
 
 namespace nightpaw {
@@ -110,6 +112,27 @@ TEST_F(MenuPictureTest, LanguageWindowAndDifficulty) {
   EXPECT_LT(std::abs(russian.r - russian.g), 0.05f) << "the others are not";
 
   Show("DifficultyScene", "RU", "difficulty_RU.png");
+}
+
+struct Door : IUIItem {
+  TextKey GetNameForTips() override { return {}; }
+  std::string CheckDoneTasks() override { return "reward_error"; }
+  int UIItemId() const override { return 1; }
+};
+
+TEST_F(MenuPictureTest, PromptWindowInArabic) {
+  Show("DayMenuScene", "AR", "prompt_AR.png");
+  std::string error;
+  np::GameObject* group = np::Instantiate(np::TemplateRef{"templates/ui/prompt_group.json",
+                                                           np::SceneLoader::LoadTemplate("templates/ui/prompt_group.json", error)});
+  ASSERT_NE(group, nullptr) << error;
+  Door door;
+  group->GetComponent<SimplePromptCanvasUIGroup>()->ShowUnCashMessage(door);
+  world.StepFrames(2);
+  const std::string dir = np::test::GeneratedDir() + "/test-pictures";
+  ASSERT_TRUE(world.GetSystem<np::RenderSystem>().RequestScreenshot(dir + "/prompt_AR.png"));
+  world.Step();
+  EXPECT_GT(picture.BrightShare(0.1f, 0.3f, 0.2f, 0.7f), 0.01f) << "the message";
 }
 
 }  // namespace
