@@ -75,7 +75,7 @@ bool TouchDataWrapper::Parse(std::string_view json, TouchDataWrapper& out, std::
     }
     data.id = static_cast<int>(id);
     if (!number("x", data.x) || !number("y", data.y)) {
-      skipped.push_back(where + ": \"x\" and \"y\" must be finite numbers");
+      skipped.push_back(where + ": \"x\" and \"y\" must be finite pixel positions");
       continue;
     }
     if (!t.contains("phase") || !t["phase"].is_string()) {

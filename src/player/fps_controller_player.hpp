@@ -125,6 +125,7 @@ class FPSControllerPlayer : public np::Component {
   int RightFingerId() const { return rightFingerId; }
   np::Vec2 MoveInput() const { return moveInput; }
   float InAirTime() const { return inAirTime; }
+  size_t TrackedWebTouchCount() const { return _previousTouchPositions.size(); }
 
   float CameraSencivity = 10;
 

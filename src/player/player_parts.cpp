@@ -9,6 +9,7 @@
 #include "player/dream_player.hpp"
 #include "player/fps_controller_player.hpp"
 #include "player/live_player.hpp"
+#include "ui/ui_group.hpp"
 
 namespace nightpaw {
 
@@ -149,7 +150,7 @@ void NervousSystemPlayer::BlockPlayer() {
   if (_isBlockedPlayer) return;
   _isBlockedPlayer = true;
   for (auto& group : _uiGroups)
-    if (auto* g = group.Get()) g->SetActive(false);
+    if (auto* g = group.Get()) g->HideGroup();
   if (BrainPlayer* brain = GetBrainPlayer())
     if (auto* fps = brain->GetFPSControllerPlayer()) fps->BlockPlayer();
 }
@@ -157,7 +158,7 @@ void NervousSystemPlayer::BlockPlayer() {
 void NervousSystemPlayer::UnBlockPlayer() {
   if (!_isBlockedPlayer) return;
   for (auto& group : _uiGroups)
-    if (auto* g = group.Get()) g->SetActive(true);
+    if (auto* g = group.Get()) g->ShowGroup();
   if (BrainPlayer* brain = GetBrainPlayer())
     if (auto* fps = brain->GetFPSControllerPlayer()) fps->UnBlockPlayer();
   _isBlockedPlayer = false;

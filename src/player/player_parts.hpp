@@ -10,10 +10,12 @@
 #include "engine/core/event.hpp"
 #include "engine/scene/field_codecs.hpp"
 #include "player/brain_player.hpp"
+#include "ui/ui_interfaces.hpp"
 
 namespace nightpaw {
 
 class DiedCamera;
+class UIGroup;
 
 class StatePlayer : public Player {
  public:
@@ -77,16 +79,16 @@ class HeadPlayer : public Player {
   np::Ref<nightpaw::DreamPlayer> _dreamPlayer;
 };
 
-class NervousSystemPlayer : public Player {
+class NervousSystemPlayer : public Player, public IPlayerPauser {
  public:
   np::Event<bool> PausePlayer;
 
   // Interface groups hidden while the controls are blocked.
-  std::vector<np::Ref<np::GameObject>> _uiGroups;
+  std::vector<np::Ref<UIGroup>> _uiGroups;
 
   bool IsPausePlayer() const { return _isPausePlayer; }
   bool IsBlockedPlayer() const { return _isBlockedPlayer; }
-  void SetPausePlayerState(bool state) { SetPausePlayerState(state, false); }
+  void SetPausePlayerState(bool state) override { SetPausePlayerState(state, false); }
   // Does nothing when `state` is the pause flag already. Otherwise blocks or unblocks the
   // controls and, unless onlyBlockPlayer, stores the flag and raises PausePlayer.
   void SetPausePlayerState(bool state, bool onlyBlockPlayer);

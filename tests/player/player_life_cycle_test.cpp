@@ -2,7 +2,6 @@
 // the last life, the ghost mode's advert throttle and the enemy attack's camera.
 #include <gtest/gtest.h>
 
-#include "ads/interstitial_shower.hpp"
 #include "days/days_manager.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/render/camera.hpp"
@@ -14,67 +13,24 @@
 #include "player/fps_controller_player.hpp"
 #include "player/live_player.hpp"
 #include "player/player_parts.hpp"
+#include "player/player_scene.hpp"
 #include "session/game_session_data.hpp"
 #include "support/game_test.hpp"
 
-namespace nightpaw {
-
-// Counts the advert requests and ends each at once, as a device without adverts does.
-class CountingInterstitial : public InterstitialShower {
- public:
-  static int& Shown() {
-    static int shown = 0;
-    return shown;
-  }
-  void ShowAd() override {
-    ++Shown();
-    EndAd.Raise();
-  }
-};
-
-}  // namespace nightpaw
-
-using nightpaw::CountingInterstitial;
-NP_REGISTER(CountingInterstitial, InterstitialShower) {}
 
 namespace nightpaw {
 namespace {
 
-// The house without the house: the scene flow, the days, a floor, a bed to respawn at, the lives
-// text and the player from its template.
-const char* kPlayerScene = R"({"objects": [
-  {"name": "Scene", "id": "scene", "components": [{"type": "GameSceneController", "DelayLoadingTime": 1,
-     "InterstitialShower": "@ads:CountingInterstitial", "_dayWindowPrefab": "templates/ui/day_window.json"}]},
-  {"name": "Ads", "id": "ads", "components": [{"type": "CountingInterstitial"}]},
-  {"name": "Manager", "id": "manager", "components": [
-     {"type": "GameController", "_gameSceneController": "@scene:GameSceneController", "_difficultyManager": "@manager:DifficultyManager"},
-     {"type": "DaysManager", "_days": ["@day1:DayEvent", "@day2:DayEvent", "@day3:DayEvent", "@day4:DayEvent"],
-      "_defaultBadCutScene": "BadScene1", "_nextBadCutScenes": ["BadScene2"]},
-     {"type": "DifficultyManager", "_ghostMode": "difficulty/ghost.json", "_easyMode": "difficulty/easy.json",
-      "_normalMode": "difficulty/normal.json", "_hardMode": "difficulty/hard.json"}]},
-  {"name": "Days", "children": [
-     {"name": "Day1", "id": "day1", "components": [{"type": "DayEvent", "_dayNum": 1}]},
-     {"name": "Day2", "id": "day2", "components": [{"type": "DayEvent", "_dayNum": 2}]},
-     {"name": "Day3", "id": "day3", "components": [{"type": "DayEvent", "_dayNum": 3}]},
-     {"name": "Day4", "id": "day4", "components": [{"type": "DayEvent", "_dayNum": 4}]}]},
-  {"name": "Floor", "layer": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
-  {"name": "BedPlace", "id": "bed", "position": [5, 0.05, -3], "rotation": [0, 90, 0]},
-  {"name": "Lives", "template": "templates/player/lives_text.json",
-   "overrides": [{"type": "LivesUI", "_livePlayer": "@player:LivePlayer", "_sceneController": "@scene:GameSceneController"}]},
-  {"name": "Player", "id": "player", "template": "templates/player/player.json", "position": [0, 0.05, 0],
-   "overrides": [
-     {"type": "BrainPlayer", "_daysManager": "@manager:DaysManager", "_difficultyManager": "@manager:DifficultyManager"},
-     {"type": "RespawnerPlayer", "_respawnPosition": "@bed"}]}
-]})";
+
 
 class PlayerLifeCycleTest : public test::GameTest {
  protected:
-  PlayerLifeCycleTest() { CountingInterstitial::Shown() = 0; }
+  PlayerLifeCycleTest() { test::CountingInterstitial::Shown() = 0; }
 
   void Start(int day, int mode = GameSessionData::NormalMode) {
     GameSessionData::CurrentDay = day;
     GameSessionData::CurrentValueDifficulty = mode;
-    ASSERT_TRUE(LoadScene(kPlayerScene, "Game", 7));
+    ASSERT_TRUE(LoadScene(test::PlayerScene(), "Game", 7));
     brain = Find<BrainPlayer>("Player");
     ASSERT_NE(brain, nullptr);
     days = Find<DaysManager>("Manager");
@@ -255,15 +211,15 @@ TEST_F(PlayerLifeCycleTest, GhostModeNeverDiesAndAsksForAnAdvertAtMostEveryTwent
   Start(2, GameSessionData::GhostMode);
   ASSERT_TRUE(RunUntil("PlayerReload"));
   journal.clear();
-  const int before = CountingInterstitial::Shown();
+  const int before = test::CountingInterstitial::Shown();
   brain->KillPlayer();
-  EXPECT_EQ(CountingInterstitial::Shown(), before + 1);
+  EXPECT_EQ(test::CountingInterstitial::Shown(), before + 1);
   world.StepSeconds(10);
   brain->KillPlayer();
-  EXPECT_EQ(CountingInterstitial::Shown(), before + 1) << "10 s later: nothing";
+  EXPECT_EQ(test::CountingInterstitial::Shown(), before + 1) << "10 s later: nothing";
   world.StepSeconds(11);
   brain->KillPlayer();
-  EXPECT_EQ(CountingInterstitial::Shown(), before + 2) << "21 s after the first: another advert";
+  EXPECT_EQ(test::CountingInterstitial::Shown(), before + 2) << "21 s after the first: another advert";
   EXPECT_TRUE(journal.empty());
   EXPECT_TRUE(live->IsAlivePlayer());
   EXPECT_TRUE(live->CanRespawn());

@@ -1,0 +1,108 @@
+#include "player/controls.hpp"
+
+#include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
+#include "engine/scene/registry.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/selectable.hpp"
+#include "session/game_session_data.hpp"
+
+namespace nightpaw {
+
+bool BuildHasKeyboard() {
+  return GameSessionData::CurrentPlatform == GameSessionData::STANDALONE ||
+         GameSessionData::CurrentPlatform == GameSessionData::WEBGJ;
+}
+
+// ---- CrounchButton ----
+
+void CrounchButton::SignActionInAwake() {
+  if (auto* image = ImageButton()) _stayDefaultSprite = image->sprite();
+  if (auto* fps = _fPS.Get()) fps->PlayerCrunch.Subscribe(this, &CrounchButton::OnPlayerCrunch);
+  if (auto* button = Button()) button->onClick.Subscribe(this, &CrounchButton::OnKeyPressed);
+  if (auto* listener = dynamic_cast<nightpaw::KeyBoardListener*>(KeyBoardListener.Get()))
+    listener->KeyPressed.Subscribe(this, &CrounchButton::OnKeyPressed);
+  // Every on-screen button starts hidden; this one is always there.
+  SetState(true);
+}
+
+void CrounchButton::UnsignAction() {
+  if (auto* fps = _fPS.Get()) fps->PlayerCrunch.Unsubscribe(this, &CrounchButton::OnPlayerCrunch);
+  if (auto* button = Button()) button->onClick.Unsubscribe(this, &CrounchButton::OnKeyPressed);
+  if (auto* listener = dynamic_cast<nightpaw::KeyBoardListener*>(KeyBoardListener.Get()))
+    listener->KeyPressed.Unsubscribe(this, &CrounchButton::OnKeyPressed);
+}
+
+void CrounchButton::OnKeyPressed() {
+  if (auto* fps = _fPS.Get()) fps->Crounch();
+}
+
+void CrounchButton::OnPlayerCrunch(bool crouching) {
+  if (auto* image = ImageButton()) image->SetSprite(crouching ? _crounchSprite : _stayDefaultSprite);
+}
+
+// ---- KeyBoardListener ----
+
+void KeyBoardListener::Awake() {
+  if (!BuildHasKeyboard()) Remove();
+}
+
+const std::string& KeyBoardListener::ActiveKey() const {
+  return GameSessionData::CurrentPlatform == GameSessionData::WEBGJ ? _keyCode : _keyCodeStandAlone;
+}
+
+void KeyBoardListener::Update() {
+  const std::string& key = ActiveKey();
+  if (!key.empty() && np::Input::GetKeyDown(key)) KeyPressed.Raise();
+}
+
+void KeyBoardListener::Remove() {
+  if (auto* prompt = _textKeyControlPrompt.Get()) np::Destroy(prompt);
+  np::Destroy(this);
+}
+
+// ---- SpeedKeyListener ----
+
+void SpeedKeyListener::Awake() {
+  _keyBoardListener = GetComponent<KeyBoardListener>();
+  if (auto* listener = _keyBoardListener.Get()) listener->KeyPressed.Subscribe(this, &SpeedKeyListener::OnKeyPressed);
+}
+
+void SpeedKeyListener::OnKeyPressed() {
+  if (auto* button = GetComponent<np::Button>()) button->Press();
+}
+
+// ---- MouseControlChecker ----
+
+void MouseControlChecker::Awake() {
+  if (GameSessionData::CurrentPlatform != GameSessionData::STANDALONE) {
+    RemoveSelf();
+    return;
+  }
+  LateAwake();
+}
+
+void MouseControlChecker::RemoveSelf() { np::Destroy(this); }
+
+void MouseControlChecker::LateAwake() {
+  if (auto* fps = _fps.Get()) fps->SetKeyBoardControl();
+}
+
+}  // namespace nightpaw
+
+using nightpaw::CrounchButton;
+using nightpaw::KeyBoardListener;
+using nightpaw::MouseControlChecker;
+using nightpaw::SpeedKeyListener;
+NP_REGISTER(CrounchButton, ButtonKeyCodeWorker) {
+  type.Field("_fPS", &CrounchButton::_fPS).Field("_crounchSprite", &CrounchButton::_crounchSprite);
+  type.Operation("OnKeyPressed", &CrounchButton::OnKeyPressed);
+}
+NP_REGISTER(KeyBoardListener, Component) {
+  type.Field("_keyCode", &KeyBoardListener::_keyCode)
+      .Field("_keyCodeStandAlone", &KeyBoardListener::_keyCodeStandAlone)
+      .Field("_textKeyControlPrompt", &KeyBoardListener::_textKeyControlPrompt)
+      .Field("_webGLFpsControllesChoiser", &KeyBoardListener::_webGLFpsControllesChoiser);
+}
+NP_REGISTER(SpeedKeyListener, Component) {}
+NP_REGISTER(MouseControlChecker, Component) { type.Field("_fps", &MouseControlChecker::_fps); }

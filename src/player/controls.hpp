@@ -1,0 +1,83 @@
+// The on-screen crouch button and the keyboard helpers of the desktop and browser builds.
+//
+// On phones the keyboard helpers remove themselves at creation, so no key ever raises
+// KeyPressed there; in the desktop and browser builds a key stands in for each on-screen button.
+#pragma once
+#include <string>
+
+#include "engine/core/event.hpp"
+#include "engine/ui/sprite.hpp"
+#include "player/fps_controller_player.hpp"
+#include "ui/dinamic_ui.hpp"
+#include "ui/ui_interfaces.hpp"
+
+namespace nightpaw {
+
+class KeyBoardListener;
+
+class CrounchButton : public ButtonKeyCodeWorker {
+ public:
+  np::Ref<FPSControllerPlayer> _fPS;
+  np::Sprite _crounchSprite;  // shown while crouching
+
+  void OnKeyPressed() override;
+  void SignActionInAwake() override;
+  void UnsignAction() override;
+  // The crouch button stays on screen whatever hides the others.
+  void Hide() override {}
+
+ private:
+  void OnPlayerCrunch(bool crouching);
+  np::Sprite _stayDefaultSprite;
+};
+
+class KeyBoardListener : public np::Component, public IKeyHint {
+ public:
+  np::Event<> KeyPressed;
+
+  std::string _keyCode;            // key in the browser build
+  std::string _keyCodeStandAlone;  // key in the desktop build
+  np::Ref<np::GameObject> _textKeyControlPrompt;  // the key's hint beside the button
+  bool _webGLFpsControllesChoiser = false;
+
+  // Destroys the hint and the listener.
+  void Remove();
+  void RemoveKeyHint() override { Remove(); }
+  void ToggleKeyBoard(bool state) { SetEnabled(state); }
+  // The key this build listens to ("" when none).
+  const std::string& ActiveKey() const;
+
+  void Update() override;
+
+ protected:
+  void Awake() override;
+};
+
+// Clicks the button on its own object when its listener's key is pressed.
+class SpeedKeyListener : public np::Component {
+ public:
+ protected:
+  void Awake() override;
+
+ private:
+  void OnKeyPressed();
+  np::Ref<KeyBoardListener> _keyBoardListener;
+};
+
+// Switches the controller to mouse look and keyboard movement in the desktop build; removes
+// itself on phones and in the browser.
+class MouseControlChecker : public np::Component {
+ public:
+  np::Ref<FPSControllerPlayer> _fps;
+
+  virtual void RemoveSelf();
+  virtual void LateAwake();
+
+ protected:
+  void Awake() override;
+};
+
+// The keyboard helpers stay only in builds with a keyboard.
+bool BuildHasKeyboard();
+
+}  // namespace nightpaw

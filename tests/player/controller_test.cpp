@@ -1,0 +1,364 @@
+// The first-person controller through the real input path: touch zoning and the look finger,
+// the joystick, keyboard walking, crouch and speeds, gravity and landings, scripted motion,
+// web-page touch messages and the footsteps.
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/input/input.hpp"
+#include "engine/input/scripted_input.hpp"
+#include "engine/physics/character_controller.hpp"
+#include "engine/scene/registry.hpp"
+#include "engine/ui/joystick.hpp"
+#include "player/fps_controller_player.hpp"
+#include "player/player_parts.hpp"
+#include "player/player_scene.hpp"
+#include "session/game_session_data.hpp"
+#include "support/game_test.hpp"
+
+namespace nightpaw {
+namespace {
+
+using np::InputSystem;
+using np::Vec2;
+using np::Vec3;
+using Finger = InputSystem::FingerEvent;
+
+// A walled room of 10 x 10 m around the player, and the on-screen controls.
+const char* kRoom = R"(,
+  {"name": "WallNorth", "position": [0, 1, -5.2], "components": [{"type": "BoxCollider", "size": [11, 2, 0.4]}]},
+  {"name": "WallSouth", "position": [0, 1, 5.2], "components": [{"type": "BoxCollider", "size": [11, 2, 0.4]}]},
+  {"name": "WallEast", "position": [5.2, 1, 0], "components": [{"type": "BoxCollider", "size": [0.4, 2, 11]}]},
+  {"name": "WallWest", "position": [-5.2, 1, 0], "components": [{"type": "BoxCollider", "size": [0.4, 2, 11]}]},
+  {"name": "Controls", "id": "controls", "template": "templates/player/player_controls.json",
+   "overrides": [{"path": "Crouch", "type": "CrounchButton", "_fPS": "@player:FPSControllerPlayer"}]})";
+
+class ControllerTest : public test::GameTest {
+ protected:
+  // Loads the room and waits until the wake-up has put the player into play.
+  void Start() {
+    GameSessionData::CurrentDay = 2;
+    ASSERT_TRUE(LoadScene(test::PlayerScene(kRoom), "Game", 7));
+    brain = Find<BrainPlayer>("Player");
+    ASSERT_NE(brain, nullptr);
+    fps = brain->GetFPSControllerPlayer();
+    fps->FixedJoystick = Find<np::FixedJoystick>("Controls/Joystick");
+    bool reloaded = false;
+    brain->PlayerReload.Subscribe([&] { reloaded = true; });
+    ASSERT_TRUE(world.StepUntil([&] { return reloaded; }, 60 * 10));
+    brain->PlayerReload.Clear();
+    world.StepSeconds(0.5);  // settle on the floor
+    steps = 0;
+    fps->StepSoundPlay.Subscribe([this] { ++steps; });
+  }
+
+  InputSystem& input() { return world.GetSystem<InputSystem>(); }
+  void Touch(int id, Finger e, Vec2 at) {
+    input().FeedFinger(id, e, at);
+    world.Step();
+  }
+  Vec3 Position() const { return brain->transform().position(); }
+  Vec3 Forward() const { return brain->transform().forward(); }
+
+  BrainPlayer* brain = nullptr;
+  FPSControllerPlayer* fps = nullptr;
+  int steps = 0;
+};
+
+TEST_F(ControllerTest, TouchesAreZonedByTheirFirstPoint) {
+  Start();
+  struct Case {
+    float x;
+    bool left, right;
+  };
+  // The screen is 1280 wide: the left quarter ends at 320, the right half begins at 640.
+  for (const Case c : {Case{100, true, false}, Case{500, false, false}, Case{900, false, true}, Case{639, false, false}}) {
+    Touch(7, Finger::Down, Vec2(c.x, 600));
+    EXPECT_EQ(fps->LeftFingerId() == 7, c.left) << "x = " << c.x;
+    EXPECT_EQ(fps->RightFingerId() == 7, c.right) << "x = " << c.x;
+    Touch(7, Finger::Up, Vec2(c.x, 600));
+    world.Step();
+    EXPECT_EQ(fps->LeftFingerId(), -1);
+    EXPECT_EQ(fps->RightFingerId(), -1);
+  }
+}
+
+TEST_F(ControllerTest, TheLookFingerTurnsTheBodyAndPitchesTheEyes) {
+  Start();
+  const Vec3 before = Forward();
+  Touch(1, Finger::Down, Vec2(900, 400));
+  Touch(1, Finger::Move, Vec2(1000, 430));  // right and up
+  // 100 px x sensitivity 10 x 1/60 s = 16.7 degrees to the right; 30 px up looks up 5 degrees.
+  const Vec3 after = Forward();
+  EXPECT_NEAR(glm::degrees(std::acos(glm::dot(before, after))), 16.67f, 0.1f);
+  EXPECT_LT(glm::cross(before, after).y, 0.0f) << "clockwise seen from above: a turn to the right";
+  EXPECT_NEAR(fps->CameraPitch(), -5.0f, 0.01f);
+  EXPECT_GT(fps->_eyeCamera->transform().forward().y, 0.0f) << "a negative pitch looks up";
+
+  // The pitch stops at straight up.
+  for (int i = 0; i < 20; ++i) Touch(1, Finger::Move, Vec2(1000, 430 + 60.0f * (i + 1)));
+  EXPECT_FLOAT_EQ(fps->CameraPitch(), -90.0f);
+}
+
+TEST_F(ControllerTest, ASecondRightFingerTakesOverOnlyWhenItMovesFirstAfterTheFirstLifted) {
+  Start();
+  // It takes over: A looks, B lands, A lifts, B's first move comes before any other move.
+  Touch(1, Finger::Down, Vec2(900, 400));
+  Touch(2, Finger::Down, Vec2(1100, 400));
+  EXPECT_EQ(fps->RightFingerId(), 1);
+  Touch(1, Finger::Up, Vec2(900, 400));
+  world.Step();
+  EXPECT_EQ(fps->RightFingerId(), -1);
+  Touch(2, Finger::Move, Vec2(1120, 400));
+  EXPECT_EQ(fps->RightFingerId(), 2);
+  Touch(2, Finger::Up, Vec2(1120, 400));
+  world.Step();
+
+  // It does not: A moves after B landed, which forgets B.
+  Touch(1, Finger::Down, Vec2(900, 400));
+  Touch(2, Finger::Down, Vec2(1100, 400));
+  Touch(1, Finger::Move, Vec2(910, 400));
+  Touch(1, Finger::Up, Vec2(910, 400));
+  world.Step();
+  Touch(2, Finger::Move, Vec2(1120, 400));
+  EXPECT_EQ(fps->RightFingerId(), -1);
+}
+
+TEST_F(ControllerTest, TheJoystickWalksAtFullSpeedWhateverItsDeflection) {
+  Start();
+  const Vec3 start = Position();
+  const Vec3 forward = Forward();
+  // The joystick's centre is at (173, 173) on a 1280 x 720 screen; a small push up.
+  Touch(3, Finger::Down, Vec2(173, 173));
+  EXPECT_EQ(fps->LeftFingerId(), 3) << "the joystick's finger is the left finger";
+  Touch(3, Finger::Move, Vec2(173, 190));
+  world.StepSeconds(1.0);
+  const Vec3 moved = Position() - start;
+  EXPECT_NEAR(glm::dot(moved, forward), fps->WalkSpeed, 0.1f);
+  EXPECT_NEAR(moved.y, 0.0f, 0.02f);
+  EXPECT_GE(steps, 1) << "walking sounds footsteps";
+
+  // Blocking the controls releases the joystick and forgets the fingers.
+  brain->GetNervousSystemPlayer()->SetPausePlayerState(true);
+  EXPECT_EQ(fps->LeftFingerId(), -1);
+  EXPECT_EQ(fps->FixedJoystick->Direction(), Vec2(0));
+  const Vec3 paused = Position();
+  world.StepSeconds(0.5);
+  EXPECT_NEAR(glm::distance(Position(), paused), 0.0f, 0.01f);
+}
+
+TEST_F(ControllerTest, CrouchHalvesTheWalkSpeedAndStandingUpRestoresIt) {
+  Start();
+  struct Case {
+    float walkMinusDeceleration, crouched, standing;
+  };
+  for (const Case c : {Case{0.6f, 0.3f, 0.6f}, Case{0.4f, 0.2f, 0.5f}, Case{1.7f, 0.85f, 1.7f}}) {
+    fps->WalkSpeed = c.walkMinusDeceleration;
+    fps->Walk();
+    const float height = fps->GetCharacterController()->height();
+    fps->Crounch();
+    EXPECT_TRUE(fps->IsCrounch());
+    EXPECT_FLOAT_EQ(fps->GetSpeed(), c.crouched);
+    EXPECT_FLOAT_EQ(fps->GetCharacterController()->height(), height * 0.5f);
+    fps->Crounch();  // the button toggles
+    EXPECT_FALSE(fps->IsCrounch());
+    EXPECT_FLOAT_EQ(fps->GetSpeed(), c.standing);
+    EXPECT_FLOAT_EQ(fps->GetCharacterController()->height(), height);
+  }
+
+  // Standing up is refused while forbidden (under low furniture) and while blocked nothing toggles.
+  fps->Crounch();
+  fps->CrounchBlock(true);
+  fps->UnCrounch();
+  EXPECT_TRUE(fps->IsCrounch());
+  fps->SetDefaultState();
+  EXPECT_FALSE(fps->IsCrounch());
+  fps->BlockPlayer();
+  fps->Crounch();
+  EXPECT_FALSE(fps->IsCrounch());
+}
+
+TEST_F(ControllerTest, ADecelerationStepWhileRunningWaitsForTheNextWalk) {
+  Start();
+  fps->WalkSpeed = 1.7f;
+  fps->RunSpeed = 3.2f;
+  fps->Run();
+  fps->SetDecelerationOneStep();
+  EXPECT_FLOAT_EQ(fps->GetSpeed(), 3.2f);
+  EXPECT_FLOAT_EQ(fps->GetDeceleration(), 1.0f);
+  fps->Walk();
+  EXPECT_FLOAT_EQ(fps->GetSpeed(), 0.7f);
+  fps->SetDeceleration(1.5f);
+  EXPECT_FLOAT_EQ(fps->GetSpeed(), 0.5f) << "never slower than 0.5 while walking";
+  fps->ResetDeceleration();  // 0.5 is neither walking nor running now: nothing changes
+  EXPECT_FLOAT_EQ(fps->GetDeceleration(), 1.5f);
+}
+
+TEST_F(ControllerTest, TwoShortHopsSoundOneLandingAtTheSecond) {
+  Start();
+  // Each hop lifts the player 0.6 m: about 0.19 s in the air before the probe meets the floor
+  // (the fall starts at the 2 m/s that holds the player to the ground).
+  auto hop = [&] {
+    brain->transform().SetPosition(Position() + Vec3(0, 0.6f, 0));
+    EXPECT_TRUE(world.StepUntil([&] { return !fps->IsGrounded(); }, 10));
+    EXPECT_TRUE(world.StepUntil([&] { return fps->IsGrounded(); }, 120));
+    world.StepSeconds(0.1);
+  };
+  hop();
+  EXPECT_EQ(steps, 0);
+  EXPECT_GT(fps->InAirTime(), 0.1f);
+  EXPECT_LE(fps->InAirTime(), 0.3f);
+  hop();
+  EXPECT_EQ(steps, 1);
+  EXPECT_EQ(fps->InAirTime(), 0.0f);
+}
+
+TEST_F(ControllerTest, KeysWalkAndTheWallsStopThePlayer) {
+  Start();
+  const Vec3 start = Position();
+  std::vector<std::string> errors;
+  // Turn a quarter to the right by dragging (90 degrees = 540 px at sensitivity 10 and 60 Hz),
+  // then hold W for four seconds: the east wall, 5 m away, stops the walk.
+  const auto at = [&](int frame) { return "f" + std::to_string(world.frame() + static_cast<uint64_t>(frame)); };
+  input().AddSource(np::ScriptedInput::Parse(at(1) + " touch 4 down 900 400\n" +   //
+                                                 at(2) + " touch 4 move 1170 400\n" +  //
+                                                 at(3) + " touch 4 move 1440 400\n" +  //
+                                                 at(4) + " touch 4 up 1440 400\n" +    //
+                                                 at(6) + " key w down\n" +             //
+                                                 at(246) + " key w up\n",
+                                             errors));
+  ASSERT_TRUE(errors.empty());
+  world.StepFrames(250);
+  EXPECT_NEAR(Forward().x, 1.0f, 0.01f) << "facing east";
+  EXPECT_GT(Position().x, 4.0f);
+  EXPECT_LT(Position().x, 5.0f - 0.3f + 0.05f) << "the capsule stops at the wall";
+  EXPECT_NEAR(Position().z, start.z, 0.05f);
+  EXPECT_GE(steps, 3);
+}
+
+TEST_F(ControllerTest, AnAutomaticWalkArrivesEvenAtALowFrameRate) {
+  Start();
+  np::GameObject* from = world.CreateObject("From");
+  from->transform().SetPosition(Vec3(-2, 0.05f, 0));
+  np::GameObject* to = world.CreateObject("To");
+  to->transform().SetPosition(Vec3(1, 0.05f, 0));
+  np::GameObject* look = world.CreateObject("Look");
+  look->transform().SetPosition(Vec3(1, 0.05f, 4));
+  bool done = false;
+  fps->AutomaticMoveComplete.Subscribe([&] { done = true; });
+  fps->MoveAutomaticly(from, to, true, look);
+  EXPECT_TRUE(fps->IsBlockPlayer());
+  // Four frames a second: a full step (speed x 0.25 s) would overshoot every time.
+  for (int i = 0; i < 40 && !done; ++i) world.Step(0.25f);
+  ASSERT_TRUE(done);
+  EXPECT_NEAR(Position().x, 1.0f, 0.09f);
+  EXPECT_NEAR(Forward().z, 1.0f, 0.01f) << "turned to face the look point";
+  EXPECT_FALSE(fps->IsBlockPlayer()) << "the block flag from before the walk is back";
+}
+
+TEST_F(ControllerTest, AnAutomaticTurnTowardsAPointAboveTheEyesEndsLookingUp) {
+  Start();
+  np::GameObject* lamp = world.CreateObject("Lamp");
+  lamp->transform().SetPosition(Position() + Vec3(3, 3, 0));
+  bool done = false;
+  fps->AutomaticRotateComplete.Subscribe([&] { done = true; });
+  fps->LookToPointAutomaticly(lamp, 360);
+  world.StepSeconds(0.5);
+  EXPECT_FALSE(done) << "only while blocked";
+  fps->BlockPlayer();
+  fps->LookToPointAutomaticly(lamp, 360);
+  ASSERT_TRUE(world.StepUntil([&] { return done; }, 120));
+  EXPECT_LT(fps->CameraPitch(), 0.0f);
+  EXPECT_NEAR(Forward().x, 1.0f, 0.01f);
+}
+
+TEST_F(ControllerTest, WebTouchMessagesAreCheckedBeforeUse) {
+  Start();
+  np::Log::Clear();
+  struct Case {
+    const char* message;
+    const char* logged;  // part of the error, or "" for none
+  };
+  const Case rejected[] = {
+      {"not json", "touch message rejected: not valid JSON"},
+      {R"({"touches": 5})", "touch message rejected: expected an object with a \"touches\" list"},
+      {R"([1, 2])", "touch message rejected"},
+  };
+  for (const Case& c : rejected) {
+    fps->ProcessTouchInput(c.message);
+    EXPECT_TRUE(np::Log::Contains(c.logged, np::LogLevel::Error)) << c.message;
+  }
+
+  // Bad touches are skipped; the good ones in the same message still count.
+  const Vec3 before = Forward();
+  fps->ProcessTouchInput(R"({"touches":[{"id":1,"x":900,"y":300,"phase":"Began"},
+                                         {"id":"two","x":950,"y":300,"phase":"Began"},
+                                         {"id":3,"x":1e300,"y":300,"phase":"Began"},
+                                         {"id":4,"x":950,"phase":"Began"},
+                                         {"id":5,"x":950,"y":300,"phase":"Wiggle"}]})");
+  EXPECT_TRUE(np::Log::Contains("skipped touch 1: \"id\" is not an integer", np::LogLevel::Error));
+  EXPECT_TRUE(np::Log::Contains("skipped touch 2: \"x\" and \"y\" must be finite pixel positions", np::LogLevel::Error));
+  EXPECT_TRUE(np::Log::Contains("skipped touch 4: unknown phase \"Wiggle\"", np::LogLevel::Error));
+  EXPECT_EQ(fps->RightFingerId(), 1);
+  fps->ProcessTouchInput(R"({"touches":[{"id":1,"x":1000,"y":300,"phase":"Moved"}]})");
+  EXPECT_LT(glm::dot(before, Forward()), 0.99f) << "the good finger turned the view";
+
+  // However many ids a page sends without ending them, the tracked set stays bounded.
+  for (int id = 100; id < 400; ++id)
+    fps->ProcessTouchInput(R"({"touches":[{"id":)" + std::to_string(id) + R"(,"x":100,"y":300,"phase":"Began"}]})");
+  EXPECT_LE(fps->TrackedWebTouchCount(), FPSControllerPlayer::MaxTrackedWebTouches);
+
+  // Blocked, nothing is read.
+  fps->ProcessTouchInput(R"({"touches":[{"id":1,"x":1000,"y":300,"phase":"Ended"}]})");
+  fps->BlockPlayer();
+  fps->ProcessTouchInput(R"({"touches":[{"id":9,"x":900,"y":300,"phase":"Began"}]})");
+  EXPECT_EQ(fps->RightFingerId(), -1);
+}
+
+TEST_F(ControllerTest, FootstepsNeverRepeatAClipAndShortListsPlayWhatTheyHave) {
+  Start();
+  auto* source = world.CreateObject("Steps")->AddComponent<np::AudioSource>();
+  source->_playOnAwake = false;
+  auto clips = [](int n) {
+    std::vector<np::AssetRef<np::AudioClip>> list;
+    for (int i = 1; i <= n; ++i) {
+      np::AssetRef<np::AudioClip> clip;
+      clip.path = "sounds/steps/wood_" + std::to_string(i) + ".ogg";
+      list.push_back(clip);
+    }
+    return list;
+  };
+  auto four = clips(4);
+  std::string previous = four[0].path;
+  for (int i = 0; i < 20; ++i) {
+    PlayStepFromList(four, source);
+    EXPECT_NE(four[0].path, previous) << "step " << i << " repeated the clip before it";
+    previous = four[0].path;
+  }
+
+  for (int n : {0, 1}) {
+    auto list = clips(n);
+    source->Stop();
+    PlayStepFromList(list, source);
+    EXPECT_EQ(source->isPlaying(), n == 1) << n << " clips";
+  }
+
+  // A replacement of another length leaves the clips and the volume alone.
+  auto* foot = brain->GetComponentInChildren<FootPlayer>();
+  ASSERT_NE(foot, nullptr);
+  const auto old = foot->_footStepsSound;
+  auto* footSource = foot->GetComponent<np::AudioSource>();
+  const float volume = footSource->volume();
+  foot->SetNewStepsSound(clips(2), 0.07f);
+  EXPECT_EQ(foot->_footStepsSound.size(), old.size());
+  EXPECT_FLOAT_EQ(footSource->volume(), volume);
+  auto tiles = clips(4);
+  for (auto& c : tiles) c.path = "sounds/steps/tile_" + c.path.substr(c.path.size() - 5);
+  foot->SetNewStepsSound(tiles, 0.07f);
+  EXPECT_EQ(foot->_footStepsSound[0].path, "sounds/steps/tile_1.ogg");
+  EXPECT_FLOAT_EQ(footSource->volume(), 0.07f);
+}
+
+}  // namespace
+}  // namespace nightpaw
