@@ -1,6 +1,8 @@
 // The first-person controller through the real input path: touch zoning and the look finger,
 // the joystick, keyboard walking, crouch and speeds, gravity and landings, scripted motion,
 // web-page touch messages and the footsteps.
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_clip.hpp"
@@ -220,14 +222,15 @@ TEST_F(ControllerTest, KeysWalkAndTheWallsStopThePlayer) {
   std::vector<std::string> errors;
   // Turn a quarter to the right by dragging (90 degrees = 540 px at sensitivity 10 and 60 Hz),
   // then hold W for four seconds: the east wall, 5 m away, stops the walk.
-  const auto at = [&](int frame) { return "f" + std::to_string(world.frame() + static_cast<uint64_t>(frame)); };
-  input().AddSource(np::ScriptedInput::Parse(at(1) + " touch 4 down 900 400\n" +   //
-                                                 at(2) + " touch 4 move 1170 400\n" +  //
-                                                 at(3) + " touch 4 move 1440 400\n" +  //
-                                                 at(4) + " touch 4 up 1440 400\n" +    //
-                                                 at(6) + " key w down\n" +             //
-                                                 at(246) + " key w up\n",
-                                             errors));
+  std::ostringstream script;
+  const uint64_t now = world.frame();
+  script << 'f' << now + 1 << " touch 4 down 900 400\n"
+         << 'f' << now + 2 << " touch 4 move 1170 400\n"
+         << 'f' << now + 3 << " touch 4 move 1440 400\n"
+         << 'f' << now + 4 << " touch 4 up 1440 400\n"
+         << 'f' << now + 6 << " key w down\n"
+         << 'f' << now + 246 << " key w up\n";
+  input().AddSource(np::ScriptedInput::Parse(script.str(), errors));
   ASSERT_TRUE(errors.empty());
   world.StepFrames(250);
   EXPECT_NEAR(Forward().x, 1.0f, 0.01f) << "facing east";
@@ -320,11 +323,11 @@ TEST_F(ControllerTest, FootstepsNeverRepeatAClipAndShortListsPlayWhatTheyHave) {
   Start();
   auto* source = world.CreateObject("Steps")->AddComponent<np::AudioSource>();
   source->_playOnAwake = false;
-  auto clips = [](int n) {
+  auto clips = [](int n, const char* floor = "wood") {
     std::vector<np::AssetRef<np::AudioClip>> list;
     for (int i = 1; i <= n; ++i) {
       np::AssetRef<np::AudioClip> clip;
-      clip.path = "sounds/steps/wood_" + std::to_string(i) + ".ogg";
+      clip.path = std::string("sounds/steps/") + floor + "_" + std::to_string(i) + ".ogg";
       list.push_back(clip);
     }
     return list;
@@ -353,9 +356,7 @@ TEST_F(ControllerTest, FootstepsNeverRepeatAClipAndShortListsPlayWhatTheyHave) {
   foot->SetNewStepsSound(clips(2), 0.07f);
   EXPECT_EQ(foot->_footStepsSound.size(), old.size());
   EXPECT_FLOAT_EQ(footSource->volume(), volume);
-  auto tiles = clips(4);
-  for (auto& c : tiles) c.path = "sounds/steps/tile_" + c.path.substr(c.path.size() - 5);
-  foot->SetNewStepsSound(tiles, 0.07f);
+  foot->SetNewStepsSound(clips(4, "tile"), 0.07f);
   EXPECT_EQ(foot->_footStepsSound[0].path, "sounds/steps/tile_1.ogg");
   EXPECT_FLOAT_EQ(footSource->volume(), 0.07f);
 }
