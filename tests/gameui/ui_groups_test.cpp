@@ -346,6 +346,16 @@ TEST_F(UiTest, DayTextShowsTheLocalizedWordAndTheDay) {
   GameSessionData::Reset();
 }
 
+TEST_F(UiTest, TheDayWindowNamesTheDayThatBegins) {
+  GameSessionData::CurrentDay = 2;
+  LoadLanguage("RU");
+  np::GameObject* window = np::Instantiate(Template("templates/ui/day_window.json"));
+  ASSERT_NE(window, nullptr);
+  world.Step();
+  EXPECT_EQ(window->transform().Find("DayLabel")->gameObject().GetComponent<np::Text>()->text(), "\u0414\u0435\u043d\u044c 2");
+  GameSessionData::Reset();
+}
+
 TEST_F(UiTest, TimedTipShowsForItsDurationAndCanBeCutShort) {
   auto* text = world.CreateObject("Tip")->AddComponent<np::Text>();
   auto* tips = text->gameObject().AddComponent<DayOpenTips>();

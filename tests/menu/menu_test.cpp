@@ -37,6 +37,9 @@ class MenuTest : public test::LocalizedWorldTest {
     g->SetActive(false);
     auto* sc = g->AddComponent<SceneController>();
     sc->DelayLoadingTime = delay;
+    // Scene changes load in the background behind the loading panel, as in the game.
+    std::string error;
+    sc->LoaderPanelPrefab = {"templates/ui/loader_panel.json", np::SceneLoader::LoadTemplate("templates/ui/loader_panel.json", error)};
     sc->BeforeCloseScene.Subscribe([this] { ++closes; });
     g->SetActive(true);
     return sc;
@@ -46,7 +49,7 @@ class MenuTest : public test::LocalizedWorldTest {
     DayStarter* starter;
     np::Button* button;
     np::Text* label;
-    np::GameObject* lock;
+    np::Ref<np::GameObject> lock;
   };
   // Day buttons 1..4 under one container, locked as authored, labels keyed "day".
   std::vector<DayButton> MakeDayButtons(SceneController* sc) {
@@ -100,10 +103,8 @@ TEST_F(MenuTest, DayButtonsUnlockUpToTheReachedDay) {
       const bool open = i < c.unlocked;
       EXPECT_EQ(buttons[i].button->interactable(), open) << "day " << i + 1;
       EXPECT_EQ(buttons[i].label->color() == np::Color::White(), open) << "day " << i + 1;
-      EXPECT_EQ(buttons[i].lock->activeSelf(), !open) << "day " << i + 1;
+      EXPECT_EQ(static_cast<bool>(buttons[i].lock), !open) << "day " << i + 1 << " keeps its lock only while locked";
     }
-    world.Step();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(!buttons[i].starter->_lock, i < c.unlocked) << "lock of day " << i + 1 << " destroyed";
   }
 }
 
@@ -118,8 +119,7 @@ TEST_F(MenuTest, ChoosingADayLocksEveryDayButtonAndStartsThatDay) {
   buttons[1].button->Press();  // a second tap goes nowhere
   EXPECT_EQ(GameSessionData::CurrentDay, 3);
   EXPECT_EQ(closes, 1);
-  world.StepFrames(3);
-  EXPECT_EQ(np::SceneManager::Get().activeSceneName(), "Game");
+  EXPECT_TRUE(world.StepUntil([] { return np::SceneManager::Get().activeSceneName() == "Game"; }, 600));
 }
 
 TEST_F(MenuTest, TheDayNumberFollowsTheLocalizedWordWhateverTheOrderOfFirstFrames) {
@@ -216,8 +216,7 @@ TEST_F(LanguagePanelTest, SwitchingLoadsStoresFlushesAndReloadsTheMenu) {
   EXPECT_EQ(np::Prefs::Get().GetInt("lang"), 15);
   EXPECT_FALSE(np::Prefs::Get().dirty()) << "the choice is on disk before the menu reloads";
   EXPECT_EQ(prefs.Restart().GetInt("lang"), 15);
-  world.StepFrames(3);
-  EXPECT_EQ(np::SceneManager::Get().activeSceneName(), "MenuScene");
+  EXPECT_TRUE(world.StepUntil([] { return np::SceneManager::Get().activeSceneName() == "MenuScene"; }, 600));
 }
 
 TEST_F(MenuTest, TheInGameMenuButtonAsksThePanelHostsController) {
@@ -283,8 +282,7 @@ TEST_F(PlayButtonTest, WithTheAdSystemReadyItLeavesAtOnceAndADoubleTapAsksOnce) 
   EXPECT_EQ(closes, 1);
   EXPECT_FALSE(shop->interactable()) << "dependent buttons lock";
   EXPECT_FALSE(np::Log::Contains("Scene \"DifficultyScene\" requested while")) << "the second tap never reached the controller";
-  world.StepFrames(3);
-  EXPECT_EQ(np::SceneManager::Get().activeSceneName(), "DifficultyScene");
+  EXPECT_TRUE(world.StepUntil([] { return np::SceneManager::Get().activeSceneName() == "DifficultyScene"; }, 600));
 }
 
 TEST_F(PlayButtonTest, OtherwiseItLocksAndLeavesWhenTheConsentWorkEnds) {
