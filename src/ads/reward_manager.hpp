@@ -11,6 +11,7 @@
 #include "ads/ad_network.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
+#include "localization/text_key.hpp"
 
 namespace nightpaw {
 
@@ -33,7 +34,7 @@ class IntReward : public RewardManager {
   np::Event<> TrackLoadedReward;  // an advert is ready to be offered
   np::Event<int> RewardPlayer;    // the amount on a full view, -1 otherwise
 
-  std::string _keyNameReward;
+  TextKey _keyNameReward;
   int _countReward = 1;
   np::Ref<TextManager> _textManager;
 
