@@ -35,12 +35,9 @@ void Post(double delay, std::function<void()> fn) {
   }
 }
 
-template <class F>
-void Call(const F& f) {
-  if (f) f();
-}
+// Callbacks are called from a copy: a callback may replace or drop the listener it belongs to.
 template <class F, class... A>
-void Call(const F& f, A&&... args) {
+void Call(F f, A&&... args) {
   if (f) f(std::forward<A>(args)...);
 }
 
