@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/input/application.hpp"
 #include "engine/input/input.hpp"
 #include "engine/input/scripted_input.hpp"
@@ -185,6 +188,56 @@ TEST_F(InputTest, BadScriptLinesAreReportedAndSkipped) {
     EXPECT_NE(errors[0].find(c.error), std::string::npos) << c.line << " -> " << errors[0];
     EXPECT_EQ(script->stepCount(), 1u) << "the good line survives: " << c.line;
   }
+}
+
+TEST_F(InputTest, ScriptFileLoadsAndAMissingOneIsReported) {
+  const std::string dir = test::GeneratedDir() + "/test-input";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/walk.txt") << "# walk forward, then stop\nf1 key w down\nf3 key w up\nf2 bogus\n";
+  auto script = ScriptedInput::LoadFile(dir + "/walk.txt");
+  ASSERT_NE(script, nullptr);
+  EXPECT_EQ(script->stepCount(), 2u);
+  EXPECT_TRUE(Log::Contains("walk.txt:4: unknown event \"bogus\"", LogLevel::Error));
+  ScriptedInput* raw = script.get();
+  input.AddSource(std::move(script));
+  world.Step();
+  EXPECT_TRUE(Input::GetKey("w"));
+  EXPECT_FALSE(raw->finished());
+  world.StepFrames(2);
+  EXPECT_FALSE(Input::GetKey("w"));
+  EXPECT_TRUE(raw->finished());
+
+  EXPECT_EQ(ScriptedInput::LoadFile(dir + "/missing.txt"), nullptr);
+  EXPECT_TRUE(Log::Contains("missing.txt\" cannot be read", LogLevel::Error));
+}
+
+TEST_F(InputTest, BackgroundReleasesHeldInputAndScreenSettingsHold) {
+  std::vector<bool> pauses;
+  Application::ApplicationPause().Subscribe([&](bool p) { pauses.push_back(p); });
+  input.FeedKey("w", true);
+  input.FeedFinger(3, InputSystem::FingerEvent::Down, {5, 5});
+  input.FeedAxis("Horizontal", 1);
+  world.Step();
+  Application::SetPaused(true);
+  world.Step();
+  EXPECT_EQ(pauses, std::vector<bool>{true});
+  EXPECT_TRUE(Application::isPaused());
+  EXPECT_TRUE(Input::GetKeyUp("w"));
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Horizontal"), 0);
+  Application::SetPaused(false);
+  EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+
+  Application::SetTargetFrameRate(3);
+  EXPECT_EQ(Application::targetFrameRate(), 10);
+  Application::SetTargetFrameRate(0);
+  EXPECT_EQ(Application::targetFrameRate(), -1);
+  Screen::SetSleepTimeout(Screen::kNeverSleep);
+  EXPECT_EQ(Screen::sleepTimeout(), Screen::kNeverSleep);
+  Screen::SetSleepTimeout(-7);
+  EXPECT_EQ(Screen::sleepTimeout(), Screen::kSystemSetting);
+  EXPECT_EQ(Screen::refreshRate(), 60);
 }
 
 TEST_F(InputTest, ReadingOutOfRangeTouchIsSafe) {

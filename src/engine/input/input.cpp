@@ -205,14 +205,6 @@ float InputSystem::Axis(std::string_view name, bool raw) const {
   return fed;
 }
 
-std::vector<Touch> InputSystem::gameTouches() const {
-  std::vector<Touch> out;
-  out.reserve(touches_.size());
-  for (const Touch& t : touches_)
-    if (!captured_.contains(t.fingerId)) out.push_back(t);
-  return out;
-}
-
 void InputSystem::CaptureTouch(int fingerId) {
   if (std::any_of(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == fingerId; }))
     captured_.insert(fingerId);

@@ -85,7 +85,6 @@ class InputSystem final : public EngineSystem {
 
   // Reading (what the Input facade answers).
   const std::vector<Touch>& allTouches() const { return touches_; }
-  std::vector<Touch> gameTouches() const;
   void CaptureTouch(int fingerId);
   bool IsTouchCaptured(int fingerId) const { return captured_.contains(fingerId); }
   float Axis(std::string_view name, bool raw) const;

@@ -93,7 +93,6 @@ void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) { backend_
 
 void RenderSystem::BeginFrame() {
   ui_.Clear();
-  drewFrame_ = false;
 }
 
 void RenderSystem::Animate(float dt) {
@@ -107,7 +106,6 @@ void RenderSystem::Render() {
   stats_ = {};
   if (!backend_) return;
   backend_->DrawFrame(*this, stats_);
-  drewFrame_ = true;
   if (!screenshotPath_.empty() || onFrameDrawn) {
     int w = 0, h = 0;
     std::vector<uint8_t> px;
@@ -121,8 +119,6 @@ void RenderSystem::Render() {
   }
   backend_->Present();
 }
-
-void RenderSystem::EndFrame() {}
 
 bool RenderSystem::RequestScreenshot(const std::string& path) {
   if (!backend_) {

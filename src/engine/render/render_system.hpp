@@ -84,7 +84,6 @@ class RenderSystem final : public EngineSystem {
   void BeginFrame() override;
   void Animate(float dt) override;
   void Render() override;
-  void EndFrame() override;
   int Order() const override { return 1000; }
 
  private:
@@ -98,7 +97,6 @@ class RenderSystem final : public EngineSystem {
   std::unique_ptr<RenderBackend> backend_;
   RenderStats stats_;
   std::string screenshotPath_;
-  bool drewFrame_ = false;
 };
 
 // Writes RGBA8 pixels (rows top first) as a PNG file; answers false (logged) on failure.

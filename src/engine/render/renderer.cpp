@@ -45,7 +45,6 @@ void Renderer::OnDisable() {
   if (auto* w = World::TryCurrent())
     if (auto* rs = w->FindSystem<RenderSystem>()) rs->Remove(this);
 }
-void Renderer::OnDestroy() {}
 
 const Mesh* MeshRenderer::drawnMesh() const {
   const auto* filter = GetComponent<MeshFilter>();

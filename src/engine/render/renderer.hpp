@@ -46,7 +46,6 @@ class Renderer : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override;
 
   // Bookkeeping for the renderer (frame numbers of the last draw).
   void MarkVisible(uint64_t frame) { visibleFrame_ = lastFrame_ = frame; }
