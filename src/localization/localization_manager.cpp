@@ -73,7 +73,7 @@ std::string LocalizationManager::GetLang() {
 }
 
 std::string LocalizationManager::GetLocalizedValue(std::string_view key) const {
-  const auto it = localizedText.find(std::string(key));
+  const auto it = localizedText.find(key);
   return it == localizedText.end() ? std::string(key) : it->second;
 }
 

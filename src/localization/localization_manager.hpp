@@ -58,7 +58,12 @@ class LocalizationManager : public np::Component {
   bool _isChangedLang = false;
   bool _isReady = false;
   bool _duplicate = false;
-  std::unordered_map<std::string, std::string> localizedText;
+  // Looked up by string_view without building a string (every text fill asks).
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::string, KeyHash, std::equal_to<>> localizedText;
   np::RoutineHandle _loading;
 };
 
