@@ -4,9 +4,11 @@
 
 #include "days/days_manager.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/input/input.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/scene/layers.hpp"
 #include "engine/scene/registry.hpp"
+#include "engine/scene/scene_manager.hpp"
 #include "engine/ui/text.hpp"
 #include "items/eyes_player.hpp"
 #include "player/dream_player.hpp"
@@ -273,6 +275,39 @@ TEST_F(PlayerLifeCycleTest, TheUndergroundChangesEveryLaterWakeUp) {
       << "the next death respawns at the new place";
   ASSERT_TRUE(RunUntil("StartDayAnimation"));
   EXPECT_EQ(LastWakeUpTrigger(), "TypicalDayUnderground");
+}
+
+}  // namespace
+}  // namespace nightpaw
+
+namespace nightpaw {
+namespace {
+
+TEST_F(PlayerLifeCycleTest, TheGameSceneWakesThePlayerBesideTheBedAndHandsOverTheControls) {
+  GameSessionData::CurrentDay = 2;
+  ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
+  world.Step();
+  auto* player = Find<BrainPlayer>("Player");
+  ASSERT_NE(player, nullptr);
+  bool reloaded = false;
+  player->PlayerReload.Subscribe([&] { reloaded = true; });
+  ASSERT_TRUE(world.StepUntil([&] { return reloaded; }, 60 * 15)) << "the wake-up never ended";
+  EXPECT_EQ(np::Log::CountErrors(), 0) << np::Log::Entries().back().message;
+  auto* fps = player->GetFPSControllerPlayer();
+  EXPECT_FALSE(fps->IsBlockPlayer());
+  EXPECT_NE(fps->FixedJoystick.Get(), nullptr);
+
+  // The bedroom floor holds the player, and the keys walk it.
+  world.StepSeconds(0.5);
+  const np::Vec3 start = player->transform().position();
+  EXPECT_NEAR(start.y, 3.0f, 0.1f);
+  world.GetSystem<np::InputSystem>().FeedKey("w", true);
+  world.StepSeconds(1.0);
+  world.GetSystem<np::InputSystem>().FeedKey("w", false);
+  world.Step();
+  const np::Vec3 moved = player->transform().position() - start;
+  EXPECT_GT(glm::length(np::Vec3(moved.x, 0, moved.z)), 1.0f);
+  EXPECT_NEAR(moved.y, 0.0f, 0.05f);
 }
 
 }  // namespace
