@@ -194,19 +194,25 @@ TEST_F(PlayerLifeCycleTest, LivesCountDownToTheEndOfTheRun) {
     ASSERT_TRUE(RunUntil("PlayerReload"));
   }
   journal.clear();
+  // Checked inside the game over itself: right after it the nightmare scene replaces this one.
+  bool eyesOpen = false;
+  bool bedSceneCreated = true;
+  brain->PlayerGameOver.Subscribe([&] {
+    eyesOpen = !eyes->IsClosed();
+    // No bed scene is created while the nightmare loads.
+    days->GoesOnDay.Raise();
+    days->EndDay.Raise();
+    bedSceneCreated = dream->CurrentBedCutScene() != nullptr;
+  });
   brain->KillPlayer();
   EXPECT_EQ(LivesText(), "0");
   EXPECT_FALSE(live->CanRespawn());
   ASSERT_TRUE(RunUntil("PlayerGameOver"));
   EXPECT_EQ(journal, (Journal{"PlayerDied", "PlayerGameOver"})) << "no respawn after the last life";
   EXPECT_EQ(livesShown, (Journal{"3", "2", "1", "0"}));
-  EXPECT_FALSE(eyes->IsClosed()) << "the eyes open at game over";
-
-  // No bed scene is created while the nightmare loads.
-  ASSERT_EQ(dream->CurrentBedCutScene(), nullptr);
-  days->GoesOnDay.Raise();
-  days->EndDay.Raise();
-  EXPECT_EQ(dream->CurrentBedCutScene(), nullptr);
+  EXPECT_TRUE(eyesOpen) << "the eyes open at game over";
+  EXPECT_FALSE(bedSceneCreated);
+  EXPECT_TRUE(world.StepUntil([] { return np::SceneManager::Get().activeSceneName() == "BadScene1"; }, 600));
 }
 
 TEST_F(PlayerLifeCycleTest, GhostModeNeverDiesAndAsksForAnAdvertAtMostEveryTwentySeconds) {
