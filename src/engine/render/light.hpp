@@ -1,6 +1,7 @@
 // Lights for a dark house. Up to 8 lights light each frame (the brightest and nearest to the
-// camera win when there are more); the main directional or spot light casts shadows when its
-// _shadows is on and the quality level allows.
+// camera win when there are more), and each object takes the strongest of those that reach it
+// (QualityLevel::lightsPerObject). The first directional or spot light with _shadows on casts
+// shadows when the quality level allows; point lights cast none.
 #pragma once
 #include "engine/core/component.hpp"
 #include "engine/core/types.hpp"

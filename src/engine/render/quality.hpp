@@ -1,6 +1,6 @@
 // Quality levels: "Low", "Medium", "High" (index 0..2). They differ in shadows (none on Low, a
 // small shadow map on Medium, a larger and softer one on High), in how many particles systems may
-// emit, in the number of lights per frame and in the render scale.
+// emit, in the number of lights on one object and in the render scale (Low draws 3D at 75%).
 #pragma once
 #include <string>
 #include <vector>
