@@ -3,6 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/scene/registry.hpp"
+#include "items/item.hpp"
 #include "session/game_controller.hpp"
 #include "session/game_prefs.hpp"
 #include "session/game_session_data.hpp"
@@ -18,6 +19,13 @@ void DaysManager::Awake() {
   else
     np::Log::Error("DaysManager on \"", gameObject().name(),
                    "\": no GameController with a game scene controller on the same object");
+  if (BedItem* bed = _bed.Get()) {
+    // The last day cannot be ended by sleeping.
+    if (IsLastDay())
+      bed->Reactivate();
+    else
+      bed->PlayerDream.Subscribe(this, &DaysManager::OnPlayerDream);
+  }
 }
 
 void DaysManager::Start() { InitCurrentDay(); }
@@ -93,6 +101,11 @@ void DaysManager::SetNextDay() {
                    GameSessionData::CurrentDay);
 
   GamePrefs::RaiseSavedDay(GameSessionData::CurrentDay);
+  if (IsLastDay())
+    if (BedItem* bed = _bed.Get()) {
+      bed->PlayerDream.Unsubscribe(this, &DaysManager::OnPlayerDream);
+      bed->Reactivate();
+    }
 }
 
 void DaysManager::ShowIntermediateWindow() {
@@ -144,6 +157,7 @@ DaysManager::Scenes DaysManager::ChooseBadScene() {
 }
 
 void DaysManager::DayOver() {
+  if (BedItem* bed = _bed.Get()) bed->PlayerDream.Unsubscribe(this, &DaysManager::OnPlayerDream);
   const Scenes scene = ChooseBadScene();
   if (auto* controller = _gameSceneController.Get())
     controller->LoadBadScene(scene);
@@ -172,6 +186,7 @@ std::string DaysManager::GetTask() {
 using nightpaw::DaysManager;
 NP_REGISTER(DaysManager, Component) {
   type.Field("_days", &DaysManager::_days)
+      .Field("_bed", &DaysManager::_bed)
       .Field("_defaultBadCutScene", &DaysManager::_defaultBadCutScene)
       .Field("_nextBadCutScenes", &DaysManager::_nextBadCutScenes);
   type.Operation("CreateNewDay", &DaysManager::CreateNewDay)

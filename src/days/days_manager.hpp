@@ -13,6 +13,7 @@
 
 namespace nightpaw {
 
+class BedItem;
 class GameSceneController;
 
 class DaysManager : public np::Component, public Tasker {
@@ -25,6 +26,7 @@ class DaysManager : public np::Component, public Tasker {
   np::Event<> EndDay;     // the player has lain down in the bed
 
   std::vector<np::Ref<DayEvent>> _days;  // one per day, in ascending order
+  np::Ref<BedItem> _bed;                // using it ends the day
   Scenes _defaultBadCutScene = Scenes::BadScene1;
   std::vector<Scenes> _nextBadCutScenes;
 

@@ -148,7 +148,9 @@ def furniture(g):
     # Bedroom upstairs (x 0..5, z 5..12)
     y = STOREY
     rg = Group("BedroomFurniture"); g.add(rg.o)
-    rg.add(box("BedFrame", (1.1, y + 0.2, 7.3), (1.6, 0.4, 2.1), "wood_dark"))
+    # The bed is the item that ends the day; the game scene wires its tasks and the days manager.
+    rg.add(box("BedFrame", (1.1, y + 0.2, 7.3), (1.6, 0.4, 2.1), "wood_dark", layer="Item",
+               extra=[{"type": "BedItem", "NameKey": "item_bed"}]))
     rg.add(box("Mattress", (1.1, y + 0.47, 7.35), (1.5, 0.16, 1.95), "fabric_white", collider=False))
     rg.add(box("Blanket", (1.1, y + 0.56, 7.7), (1.55, 0.05, 1.3), "fabric_blue", collider=False))
     rg.add(box("Pillow", (1.1, y + 0.6, 6.6), (1.0, 0.12, 0.4), "fabric_white", collider=False))

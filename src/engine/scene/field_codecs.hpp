@@ -304,6 +304,14 @@ struct FieldCodec<Ref<T>> {
   }
 };
 
+struct LayerMask;
+template <>
+struct FieldCodec<LayerMask> {
+  static std::string TypeName() { return "layer mask"; }
+  static bool Read(const nlohmann::json& v, LayerMask& out, LoadContext& ctx);
+  static void Write(const LayerMask& in, nlohmann::json& j, SaveContext&);
+};
+
 template <>
 struct FieldCodec<TemplateRef> {
   static std::string TypeName() { return "template"; }

@@ -36,6 +36,12 @@ void Layers::SetName(int index, std::string name) {
   if (index >= 0 && index < 32) Names()[static_cast<size_t>(index)] = std::move(name);
 }
 
+int LayerMask::HighestLayer() const {
+  for (int i = 31; i >= 0; --i)
+    if ((value >> i) & 1u) return i;
+  return -1;
+}
+
 uint32_t Layers::Mask(std::initializer_list<std::string_view> names) {
   uint32_t m = 0;
   for (auto n : names) {

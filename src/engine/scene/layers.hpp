@@ -18,4 +18,13 @@ class Layers {
   static constexpr uint32_t kAll = 0xFFFFFFFFu;
 };
 
+// A set of layers as scene data: a list of layer names (["Default", "Item"]), "Everything",
+// "Nothing", or the 32-bit number itself.
+struct LayerMask {
+  uint32_t value = 0;
+  bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1u; }
+  // Index of the highest set bit, or -1 for an empty mask.
+  int HighestLayer() const;
+};
+
 }  // namespace np

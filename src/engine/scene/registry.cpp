@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.hpp"
+#include "engine/scene/layers.hpp"
 #include "engine/scene/scene_loader.hpp"
 
 namespace np {
@@ -134,6 +135,35 @@ bool FieldCodec<Color>::Read(const nlohmann::json& v, Color& out, LoadContext& c
   ctx.Error("expected a colour ([r, g, b(, a)] or \"#rrggbb(aa)\"), got " + detail::DescribeJson(v));
   return false;
 }
+
+bool FieldCodec<LayerMask>::Read(const nlohmann::json& v, LayerMask& out, LoadContext& ctx) {
+  if (v.is_number_unsigned() || (v.is_number_integer() && v.get<long long>() >= 0)) {
+    out.value = static_cast<uint32_t>(v.get<unsigned long long>());
+    return true;
+  }
+  if (v.is_string() && (v == "Everything" || v == "Nothing")) {
+    out.value = v == "Everything" ? Layers::kAll : 0u;
+    return true;
+  }
+  if (v.is_array()) {
+    uint32_t m = 0;
+    for (const auto& n : v) {
+      const int i = n.is_string() ? Layers::IndexOf(n.get<std::string>()) : -1;
+      if (i < 0) {
+        ctx.Error("unknown layer " + detail::DescribeJson(n) + " in a layer mask");
+        return false;
+      }
+      m |= 1u << i;
+    }
+    out.value = m;
+    return true;
+  }
+  ctx.Error("expected a layer mask (a list of layer names, \"Everything\", \"Nothing\" or a number), got " +
+            detail::DescribeJson(v));
+  return false;
+}
+
+void FieldCodec<LayerMask>::Write(const LayerMask& in, nlohmann::json& j, SaveContext&) { j = in.value; }
 
 bool FieldCodec<TemplateRef>::Read(const nlohmann::json& v, TemplateRef& out, LoadContext& ctx) {
   out = {};
