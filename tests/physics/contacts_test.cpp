@@ -59,6 +59,7 @@ TEST_F(TriggerTest, DisablingOrDestroyingInsideTheVolumeReportsExit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GameObject* b = Box("Key", Vec3(0, 5, 0), Vec3(0.2f));
+    Ref<GameObject> key = b;
     b->AddComponent<Rigidbody>()->SetKinematic(true);
     zoneLog->events.clear();
     Steps(2);
@@ -66,7 +67,7 @@ TEST_F(TriggerTest, DisablingOrDestroyingInsideTheVolumeReportsExit) {
     c.act(*b);
     Steps(2);
     EXPECT_EQ(zoneLog->events, (Events{"enter:Key", "exit:Key"}));
-    Destroy(b);
+    if (key) Destroy(key.Get());
     Steps(1);
   }
 }

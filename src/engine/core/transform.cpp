@@ -10,6 +10,7 @@ namespace np {
 
 void Transform::MarkDirty() {
   ++version_;
+  ++changeCount_;
   if (dirty_ && children_.empty()) return;
   dirty_ = true;
   for (Transform* c : children_) c->MarkDirty();

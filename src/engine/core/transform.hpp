@@ -68,6 +68,8 @@ class Transform {
 
   // Bumped whenever the world pose of this transform may have changed.
   uint32_t version() const { return version_; }
+  // Bumped whenever any transform changes: lets a system skip re-reading poses when nothing moved.
+  static uint64_t changeCount() { return changeCount_; }
 
  private:
   friend class GameObject;
@@ -84,6 +86,7 @@ class Transform {
   mutable Mat4 world_{1};
   mutable bool dirty_ = true;
   uint32_t version_ = 1;
+  static inline uint64_t changeCount_ = 0;
 };
 
 }  // namespace np

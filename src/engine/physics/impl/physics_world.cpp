@@ -265,6 +265,7 @@ void PhysicsWorld::BuildCollider(ColliderProxy& p) {
   obj->setFriction(0.6f);
   dynamics_->addCollisionObject(obj.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   p.object = std::move(obj);
+  ++addedSinceOptimize_;
   p.transformVersion = c.transform().version();
 }
 
@@ -348,7 +349,8 @@ void PhysicsWorld::BuildBody(BodyProxy& p) {
   p.transformVersion = bt.version();
 }
 
-void PhysicsWorld::Flush() {
+void PhysicsWorld::Flush(bool force) {
+  if (!force && dirtyColliders_.empty() && dirtyBodies_.empty() && Transform::changeCount() == syncedChangeCount_) return;
   while (!dirtyColliders_.empty() || !dirtyBodies_.empty()) {
     auto cs = std::move(dirtyColliders_);
     dirtyColliders_.clear();
@@ -364,6 +366,11 @@ void PhysicsWorld::Flush() {
         b->dirty = false;
         BuildBody(*b);
       }
+  }
+  // Trees grown one object at a time answer rays slowly: rebuild them after a scene's worth.
+  if (addedSinceOptimize_ >= 32) {
+    static_cast<btDbvtBroadphase*>(broadphase_.get())->optimize();
+    addedSinceOptimize_ = 0;
   }
   SyncTransforms();
 }
@@ -408,14 +415,15 @@ void PhysicsWorld::SyncTransforms() {
     dynamics_->updateSingleAabb(p.rb.get());
   }
   // A moved or resized collider may have asked for a rebuild.
-  if (!dirtyColliders_.empty()) Flush();
+  if (!dirtyColliders_.empty()) Flush(true);
+  syncedChangeCount_ = Transform::changeCount();
 }
 
 // ---- Stepping ----------------------------------------------------------------------------------
 
 void PhysicsWorld::PhysicsStep(float dt) {
   ++step_;
-  Flush();
+  Flush(true);
   for (auto& b : bodies_)
     if (b->rb) b->velocityBeforeStep = b->rb->getLinearVelocity();
   dynamics_->stepSimulation(dt, 0, dt);

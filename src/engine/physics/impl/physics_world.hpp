@@ -71,8 +71,9 @@ class PhysicsWorld : public EngineSystem {
   void RemoveBody(Rigidbody& b);
   void MarkDirty(Rigidbody& b);
 
-  // Builds pending shapes and pushes moved transforms to Bullet.
-  void Flush();
+  // Builds pending shapes and pushes moved transforms to Bullet (skipped when nothing changed
+  // since the last time, unless forced).
+  void Flush(bool force = false);
   btRigidBody* RigidBodyOf(const Rigidbody& b);
 
   // Queries (see Physics).
@@ -147,6 +148,8 @@ class PhysicsWorld : public EngineSystem {
   };
   std::map<std::pair<int, int>, Pair> touching_;  // instance ids, smaller first
   uint64_t step_ = 0;
+  uint64_t syncedChangeCount_ = ~0ull;
+  int addedSinceOptimize_ = 0;
 };
 
 }  // namespace np

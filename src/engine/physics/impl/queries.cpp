@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 
 #include "engine/physics/impl/bullet_convert.hpp"
@@ -151,8 +152,7 @@ struct RayCollector : btBroadphaseRayCallback {
     if (!c || !Accept(*c)) return;
     float t;
     Vec3 n;
-    const float limit = all ? maxDistance : std::min(maxDistance, best.collider ? best.distance : maxDistance);
-    if (!RayShape(o, shape, pose, origin, dir, limit, t, n)) return;
+    if (!RayShape(o, shape, pose, origin, dir, Limit(), t, n)) return;
     RaycastHit h{origin + dir * t, n, t, c};
     if (all)
       hits.push_back(h);
@@ -181,7 +181,72 @@ struct RayCollector : btBroadphaseRayCallback {
   bool triggers, all;
   RaycastHit best;
   std::vector<RaycastHit> hits;
+
+  // How far along the ray anything can still matter.
+  float Limit() const { return all || !best.collider ? maxDistance : best.distance; }
 };
+
+// Entry distance of the ray into an AABB, or a negative number when it misses within `limit`.
+inline float RayAabb(const btVector3& o, const btVector3& inv, const unsigned* sign, const btDbvtAabbMm& box,
+                     float limit) {
+  const btVector3* b[2] = {&box.Mins(), &box.Maxs()};
+  float t0 = ((*b[sign[0]]).x() - o.x()) * inv.x();
+  float t1 = ((*b[1 - sign[0]]).x() - o.x()) * inv.x();
+  const float ty0 = ((*b[sign[1]]).y() - o.y()) * inv.y();
+  const float ty1 = ((*b[1 - sign[1]]).y() - o.y()) * inv.y();
+  const float tz0 = ((*b[sign[2]]).z() - o.z()) * inv.z();
+  const float tz1 = ((*b[1 - sign[2]]).z() - o.z()) * inv.z();
+  t0 = std::max({t0, ty0, tz0, 0.0f});
+  t1 = std::min({t1, ty1, tz1, limit});
+  return t0 <= t1 ? t0 : -1.0f;
+}
+
+// Walks the broadphase trees nearest box first, so that a closest-hit ray stops as soon as
+// nothing nearer than its best hit can remain.
+void TraverseRay(btBroadphaseInterface& broadphase, RayCollector& cb) {
+  auto& dbvt = static_cast<btDbvtBroadphase&>(broadphase);
+  const btVector3 o = ToBt(cb.origin);
+  const btVector3 inv(cb.m_rayDirectionInverse[0], cb.m_rayDirectionInverse[1], cb.m_rayDirectionInverse[2]);
+  const unsigned* sign = cb.m_signs;
+  struct Entry {
+    const btDbvtNode* node;
+    float t;
+  };
+  Entry stack[128];
+  for (const btDbvt& tree : dbvt.m_sets) {
+    if (!tree.m_root) continue;
+    int top = 0;
+    const float t = RayAabb(o, inv, sign, tree.m_root->volume, cb.Limit());
+    if (t >= 0) stack[top++] = {tree.m_root, t};
+    while (top > 0) {
+      const Entry e = stack[--top];
+      if (e.t > cb.Limit()) continue;
+      if (e.node->isleaf()) {
+        cb.process(static_cast<const btBroadphaseProxy*>(e.node->data));
+        continue;
+      }
+      const float limit = cb.Limit();
+      float ta = RayAabb(o, inv, sign, e.node->childs[0]->volume, limit);
+      float tb = RayAabb(o, inv, sign, e.node->childs[1]->volume, limit);
+      const btDbvtNode* a = e.node->childs[0];
+      const btDbvtNode* b = e.node->childs[1];
+      if (ta >= 0 && tb >= 0 && tb < ta) {
+        std::swap(a, b);
+        std::swap(ta, tb);
+      }
+      // Push the farther first so the nearer is taken next.
+      if (top + 2 > 128) {
+        // A degenerate tree: fall back to Bullet's own walk, from the start.
+        cb.hits.clear();
+        cb.best = {};
+        broadphase.rayTest(o, o + ToBt(cb.dir) * cb.Limit(), cb);
+        return;
+      }
+      if (tb >= 0) stack[top++] = {b, tb};
+      if (ta >= 0) stack[top++] = {a, ta};
+    }
+  }
+}
 
 }  // namespace
 
@@ -192,7 +257,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 dir, float maxDistance, uint32_t ma
   maxDistance = std::min(maxDistance, kFarAway);
   Flush();
   RayCollector cb(*this, origin, dir, maxDistance, mask, triggers, false);
-  broadphase_->rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), cb);
+  TraverseRay(*broadphase_, cb);
   if (!cb.best.collider) return false;
   if (hit) *hit = cb.best;
   return true;
@@ -205,7 +270,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 dir, float ma
   maxDistance = std::min(maxDistance, kFarAway);
   Flush();
   RayCollector cb(*this, origin, dir, maxDistance, mask, triggers, true);
-  broadphase_->rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), cb);
+  TraverseRay(*broadphase_, cb);
   std::sort(cb.hits.begin(), cb.hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return cb.hits;
 }

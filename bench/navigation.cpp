@@ -1,0 +1,62 @@
+// Navigation costs in a furnished two-storey house: building the mesh and one path query from a
+// corner of the ground floor to the far corner of the upper floor.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/log.hpp"
+#include "engine/navigation/nav_mesh.hpp"
+#include "house.hpp"
+
+namespace {
+
+np::WorldConfig Deterministic() {
+  np::WorldConfig c;
+  c.deterministic = true;
+  return c;
+}
+
+np::NavMeshSurface* Surface(np::World& world) {
+  auto* s = world.CreateObject("Navigation")->AddComponent<np::NavMeshSurface>();
+  s->_buildOnStart = false;
+  return s;
+}
+
+void BM_NavMeshBuildHouse(benchmark::State& state) {
+  np::Log::SetEcho(false);
+  np::World world(Deterministic());
+  bench::BuildHouse(world);
+  np::NavMeshSurface* surface = Surface(world);
+  for (auto _ : state) benchmark::DoNotOptimize(surface->Build());
+  np::NavMeshPath path;
+  np::NavMesh::CalculatePath(np::Vec3(-8, 0, 8), np::Vec3(-8, 3, -8), path);
+  state.counters["upstairs path complete"] = path.status == np::NavMeshPathStatus::Complete;
+}
+BENCHMARK(BM_NavMeshBuildHouse)->Unit(benchmark::kMillisecond);
+
+void BM_PathAcrossTheHouse(benchmark::State& state) {
+  np::Log::SetEcho(false);
+  np::World world(Deterministic());
+  bench::BuildHouse(world);
+  Surface(world)->Build();
+  np::NavMeshPath path;
+  for (auto _ : state) benchmark::DoNotOptimize(np::NavMesh::CalculatePath(np::Vec3(-8, 0, 8), np::Vec3(-8, 3, -8), path));
+  state.counters["complete"] = path.status == np::NavMeshPathStatus::Complete;
+  state.counters["corners"] = static_cast<double>(path.corners.size());
+  state.counters["length m"] = path.Length();
+}
+BENCHMARK(BM_PathAcrossTheHouse)->Unit(benchmark::kMicrosecond);
+
+void BM_PathAcrossOneFloor(benchmark::State& state) {
+  np::Log::SetEcho(false);
+  np::World world(Deterministic());
+  bench::BuildHouse(world);
+  Surface(world)->Build();
+  np::NavMeshPath path;
+  for (auto _ : state) benchmark::DoNotOptimize(np::NavMesh::CalculatePath(np::Vec3(-8, 0, 8), np::Vec3(8, 0, -2), path));
+  state.counters["complete"] = path.status == np::NavMeshPathStatus::Complete;
+  state.counters["length m"] = path.Length();
+}
+BENCHMARK(BM_PathAcrossOneFloor)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
