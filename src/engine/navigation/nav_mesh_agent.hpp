@@ -90,6 +90,7 @@ class NavMeshObstacle : public Component {
  private:
   friend class NavigationSystem;
   unsigned int ref_ = 0;  // the carved obstacle, 0 when none
+  bool carveFailed_ = false;  // no room in the cache: not retried until it moves
   Vec3 carvedPosition_{0};
   Quat carvedRotation_{1, 0, 0, 0};
 };

@@ -750,7 +750,8 @@ void NavigationSystem::AfterUpdate() {
   // Obstacles follow their objects, re-carving once they have moved far enough.
   for (NavMeshObstacle* o : obstacles_) {
     const Transform& t = o->transform();
-    if (!o->ref_ || glm::length(t.position() - o->carvedPosition_) > o->_carvingMoveThreshold ||
+    if ((!o->ref_ && o->_carving && !o->carveFailed_) ||
+        glm::length(t.position() - o->carvedPosition_) > o->_carvingMoveThreshold ||
         AngleBetween(t.rotation(), o->carvedRotation_) > 5.0f)
       CarveObstacle(*o);
   }
@@ -846,10 +847,12 @@ void NavigationSystem::CarveObstacle(NavMeshObstacle& o) {
     if (dtStatusFailed(add(&ref))) {
       Log::Warning("Navigation: the obstacle on \"", o.gameObject().name(), "\" could not carve the mesh (",
                    kMaxObstacles, " obstacles at most)");
+      o.carveFailed_ = true;
       return;
     }
   }
   o.ref_ = ref;
+  o.carveFailed_ = false;
   obstaclesPending_ = true;
 }
 
