@@ -97,8 +97,10 @@ using nightpaw::PlayerTeleportatorTrigger;
 using nightpaw::PresenceTrigger;
 using nightpaw::RunActionTrigger;
 using nightpaw::ScreamTrigger;
+using nightpaw::ITriggerEventer;
 using nightpaw::TriggerEventer;
 
+NP_REGISTER_INTERFACE(ITriggerEventer) {}
 NP_REGISTER_ABSTRACT(TriggerEventer, Component) {}
 NP_REGISTER(RunActionTrigger, TriggerEventer) {}
 NP_REGISTER(DisposableRunActionTrigger, RunActionTrigger) {}

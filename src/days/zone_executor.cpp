@@ -116,7 +116,9 @@ void Executortrigger::OnDestroy() {
 
 using nightpaw::ClientTrigger;
 using nightpaw::Executortrigger;
+using nightpaw::IClientTrigger;
 
+NP_REGISTER_INTERFACE(IClientTrigger) {}
 NP_REGISTER(ClientTrigger, Component) {}
 NP_REGISTER(Executortrigger, Component) {
   type.Field("_clientTriggers", &Executortrigger::_clientTriggers).Field("_brainPlayer", &Executortrigger::_brainPlayer);

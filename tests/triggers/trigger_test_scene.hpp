@@ -1,6 +1,7 @@
 // Small house pieces for the trigger tests: a player body that is moved by setting its position,
 // a box the player is not, and components that record what they are told.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,14 @@ class RecordingClient : public np::Component, public IClientTrigger {
   np::Event<IClientTrigger&> UnSignTriggers;
   bool leaveOnEnter = false;
   bool leaveOnExit = false;
+  std::function<void()> onEnter;  // something else the client does when told of an entry
 
   np::Event<IClientTrigger&>& UnSignTriggersEvent() override { return UnSignTriggers; }
   int ClientIndex() const override { return _clientIndex; }
   void SetClientIndex(int index) override { _clientIndex = index; }
   void PlayerOnEnterTrigger() override {
     Journal().push_back(gameObject().name() + " enter");
+    if (onEnter) onEnter();
     if (leaveOnEnter) Leave();
   }
   void PlayerOnExitTrigger() override {

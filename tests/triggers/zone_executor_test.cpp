@@ -134,5 +134,21 @@ TEST_F(ZoneTest, ClientsOfADestroyedZoneMayStillLeave) {
   EXPECT_EQ(Client("A")->UnSignTriggers.Count(), 0u) << "the zone let go of its clients";
 }
 
+TEST_F(ZoneTest, ADeathWhileTheClientsAreToldOfAnEntryLeavesTheZoneArmedForEntry) {
+  // A's entry kills the player (a trap at the door); the death's exit pass runs inside the entry
+  // pass, and C leaves the zone while being told of it.
+  Client("A")->onEnter = [this] { Die(); };
+  Client("C")->leaveOnExit = true;
+  Visit(kEnter);
+  EXPECT_EQ(Told(), (Journal{"A enter", "A exit", "B exit", "C exit", "B enter"}));
+  EXPECT_EQ(zone->ClientTriggers().size(), 3u);
+  Client("A")->onEnter = nullptr;
+  Visit(kExit);
+  EXPECT_EQ(Told(), Journal{}) << "the death counted as leaving";
+  Visit(kEnter);
+  EXPECT_EQ(Told(), (Journal{"A enter", "B enter"}));
+  EXPECT_EQ(zone->ClientTriggers().size(), 2u);
+}
+
 }  // namespace
 }  // namespace nightpaw::test
