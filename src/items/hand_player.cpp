@@ -7,6 +7,7 @@
 #include "engine/ui/selectable.hpp"
 #include "items/eyes_player.hpp"
 #include "items/pick_up_item.hpp"
+#include "player/controls.hpp"
 #include "player/player_parts.hpp"
 
 namespace nightpaw {
@@ -139,14 +140,20 @@ void HandPlayer::PickUpItemFromBackpack(PickUpItem& item) {
 
 // ---- Buttons -------------------------------------------------------------------------------
 
+namespace {
+KeyBoardListener* KeyOf(const DinamicUIButton& button) { return dynamic_cast<KeyBoardListener*>(button.KeyBoardListener.Get()); }
+}  // namespace
+
 void HandButton::SignActionInAwake() {
   if (auto* eyes = _eyesPlayer.Get()) eyes->SeeItem.Subscribe(static_cast<DinamicUIButton*>(this), &DinamicUIButton::OnHideShowControlling);
   if (np::Button* b = Button()) b->onClick.Subscribe(this, &HandButton::TakeItem);
+  if (auto* key = KeyOf(*this)) key->KeyPressed.Subscribe(this, &HandButton::OnKeyPressed);
 }
 
 void HandButton::UnsignAction() {
   if (auto* eyes = _eyesPlayer.Get()) eyes->SeeItem.Unsubscribe(static_cast<DinamicUIButton*>(this), &DinamicUIButton::OnHideShowControlling);
   if (np::Button* b = Button()) b->onClick.Unsubscribe(this, &HandButton::TakeItem);
+  if (auto* key = KeyOf(*this)) key->KeyPressed.Unsubscribe(this, &HandButton::OnKeyPressed);
 }
 
 void HandButton::OnKeyPressed() {
@@ -164,11 +171,13 @@ void HandButton::HideButtonForever() {
 void ThrowButton::SignActionInAwake() {
   if (auto* hand = _handPlayer.Get()) hand->HandActionWithItem.Subscribe(static_cast<DinamicUIButton*>(this), &DinamicUIButton::OnHideShowControlling);
   if (np::Button* b = Button()) b->onClick.Subscribe(this, &ThrowButton::OnKeyPressed);
+  if (auto* key = KeyOf(*this)) key->KeyPressed.Subscribe(this, &ThrowButton::OnKeyPressed);
 }
 
 void ThrowButton::UnsignAction() {
   if (auto* hand = _handPlayer.Get()) hand->HandActionWithItem.Unsubscribe(static_cast<DinamicUIButton*>(this), &DinamicUIButton::OnHideShowControlling);
   if (np::Button* b = Button()) b->onClick.Unsubscribe(this, &ThrowButton::OnKeyPressed);
+  if (auto* key = KeyOf(*this)) key->KeyPressed.Unsubscribe(this, &ThrowButton::OnKeyPressed);
 }
 
 void ThrowButton::OnKeyPressed() {
