@@ -9,6 +9,14 @@ struct PlatformCode {
   static constexpr int IOS = 2;
   static constexpr int WEBGJ = 3;
   static constexpr int STANDALONE = 4;
+
+  // The platform this build is for: the phone build (NIGHTPAW_PHONE_BUILD) runs as Android, the
+  // desktop build as a stand-alone computer game (mouse look, keys, no adverts between scenes).
+#ifdef NIGHTPAW_PHONE_BUILD
+  static constexpr int Build = ANDROID;
+#else
+  static constexpr int Build = STANDALONE;
+#endif
 };
 
 }  // namespace nightpaw

@@ -11,7 +11,7 @@ namespace nightpaw {
 
 void Preloader::Awake() {
   np::Screen::SetSleepTimeout(np::Screen::kNeverSleep);
-  GameSessionData::CurrentPlatform = GameSessionData::ANDROID;
+  GameSessionData::CurrentPlatform = PlatformCode::Build;
   np::Application::SetTargetFrameRate(np::Screen::refreshRate());
   // The ad system settles consent (a form, or the policy window) while the languages load.
   _adsSystemChooser = GetComponent<AdsSystemChooser>();

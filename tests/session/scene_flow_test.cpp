@@ -297,7 +297,7 @@ TEST_F(SceneFlowTest, StartUpWaitsForTheLanguagesThenMovesOn) {
       ASSERT_TRUE(LocalizationManager::instance() && LocalizationManager::instance()->IsReady());
     }
     ASSERT_TRUE(np::SceneManager::Get().LoadScene("PreloadScene"));
-    EXPECT_EQ(GameSessionData::CurrentPlatform, GameSessionData::ANDROID);
+    EXPECT_EQ(GameSessionData::CurrentPlatform, PlatformCode::Build);
     EXPECT_EQ(np::Screen::sleepTimeout(), np::Screen::kNeverSleep);
     EXPECT_EQ(np::Application::targetFrameRate(), np::Screen::refreshRate());
     world.Step();
