@@ -1,0 +1,72 @@
+// The way into the house: loading the game scene (objects, colliders, the navigation mesh built
+// on Start) and a frame of it, headless. Run the release build:
+//   build/release/bench/bench_first_playable
+// The start-up, memory and drawing figures come from the runner: --exit-when-scene,
+// --peak-memory and --render-stats (src/app/sim/measure_hook.cpp).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/scene/scene_manager.hpp"
+
+namespace {
+
+np::WorldConfig Config() {
+  np::WorldConfig c;
+  c.deterministic = true;
+  c.frameDelta = 1.0f / 60.0f;
+  c.seed = 1;
+  return c;
+}
+
+std::unique_ptr<np::World> LoadGame() {
+  auto world = std::make_unique<np::World>(Config());
+  np::ProjectSettings::Load();
+  if (!world->GetSystem<np::SceneManager>().LoadScene("Game")) return nullptr;
+  world->Step();  // Awake and Start: the navigation mesh is built here
+  return world;
+}
+
+// From nothing to the first frame of the game scene.
+void BM_LoadGameScene(benchmark::State& state) {
+  np::Log::SetEcho(false);
+  for (auto _ : state) {
+    auto world = LoadGame();
+    if (!world) {
+      state.SkipWithError("the game scene did not load");
+      return;
+    }
+    state.PauseTiming();
+    world.reset();
+    np::Log::Clear();
+    state.ResumeTiming();
+  }
+  state.SetLabel("until the first frame has run");
+}
+BENCHMARK(BM_LoadGameScene)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One headless frame of the game scene, after it settled.
+void BM_GameFrame(benchmark::State& state) {
+  np::Log::SetEcho(false);
+  auto world = LoadGame();
+  if (!world) {
+    state.SkipWithError("the game scene did not load");
+    return;
+  }
+  for (int i = 0; i < 120; ++i) world->Step();
+  for (auto _ : state) {
+    world->Step();
+    if (np::Log::Entries().size() > 10000) {
+      state.PauseTiming();
+      np::Log::Clear();
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
