@@ -3,7 +3,8 @@
 //                           after the runner started that frame ended;
 //   --peak-memory           prints the process's peak resident memory at the end;
 //   --render-stats          draws the run in a hidden window (unless one is open already), waits
-//                           for each frame to finish and prints frame times and draw calls.
+//                           for each frame to finish and prints frame times and draw calls;
+//   --quality N             starts at quality level N (0 Low, 1 Medium, 2 High).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/quality.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/window.hpp"
 #include "engine/scene/scene_manager.hpp"
@@ -88,6 +90,21 @@ const bool registeredMemory = np::sim::AddHook({
           getrusage(RUSAGE_SELF, &usage);
           std::printf("peak memory %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
           return 0;
+        },
+});
+
+const bool registeredQuality = np::sim::AddHook({
+    .option = "--quality",
+    .help = "start at this quality level (0 Low, 1 Medium, 2 High)",
+    .beforeLoad =
+        [](np::World&, const std::string& value) {
+          const int count = static_cast<int>(np::QualitySettings::levels().size());
+          if (value.size() != 1 || value[0] < '0' || value[0] - '0' >= count) {
+            std::fprintf(stderr, "nightpaw-sim: --quality needs a level from 0 to %d\n", count - 1);
+            return false;
+          }
+          np::QualitySettings::SetQualityLevel(value[0] - '0');
+          return true;
         },
 });
 
