@@ -7,8 +7,10 @@
 
 #include <memory>
 
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/navigation/nav_mesh.hpp"
 #include "engine/scene/scene_manager.hpp"
 
 namespace {
@@ -46,6 +48,25 @@ void BM_LoadGameScene(benchmark::State& state) {
   state.SetLabel("until the first frame has run");
 }
 BENCHMARK(BM_LoadGameScene)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The navigation mesh of the house, built from its colliders with the surface's default agent.
+void BM_BuildHouseNavMesh(benchmark::State& state) {
+  np::Log::SetEcho(false);
+  auto world = LoadGame();
+  if (!world) {
+    state.SkipWithError("the game scene did not load");
+    return;
+  }
+  auto* surface = world->CreateObject("NavMesh")->AddComponent<np::NavMeshSurface>();
+  surface->_buildOnStart = false;
+  for (auto _ : state) {
+    if (!surface->Build()) {
+      state.SkipWithError("no navigation mesh was built");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_BuildHouseNavMesh)->Unit(benchmark::kMillisecond);
 
 // One headless frame of the game scene, after it settled.
 void BM_GameFrame(benchmark::State& state) {
