@@ -49,7 +49,7 @@ void BM_LoadGameScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadGameScene)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The navigation mesh of the house, built from its colliders with the surface's default agent.
+// Rebuilding the navigation mesh of the house from its colliders.
 void BM_BuildHouseNavMesh(benchmark::State& state) {
   np::Log::SetEcho(false);
   auto world = LoadGame();
@@ -57,8 +57,13 @@ void BM_BuildHouseNavMesh(benchmark::State& state) {
     state.SkipWithError("the game scene did not load");
     return;
   }
-  auto* surface = world->CreateObject("NavMesh")->AddComponent<np::NavMeshSurface>();
-  surface->_buildOnStart = false;
+  // The scene's own surface when it has one (it sits with the atmosphere), else a fresh one.
+  np::GameObject* holder = world->FindObject("Atmosphere");
+  np::NavMeshSurface* surface = holder ? holder->GetComponent<np::NavMeshSurface>() : nullptr;
+  if (!surface) {
+    surface = world->CreateObject("NavMesh")->AddComponent<np::NavMeshSurface>();
+    surface->_buildOnStart = false;
+  }
   for (auto _ : state) {
     if (!surface->Build()) {
       state.SkipWithError("no navigation mesh was built");
