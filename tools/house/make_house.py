@@ -296,7 +296,8 @@ def lighting(g):
     lamp(lg, "LivingLamp", (4.4, 0.6, 11.5), intensity=0.8, rng=4.5, hanging=False)
     lamp(lg, "BathLamp", (10.0, 2.35, 1.5), intensity=0.55, rng=4.0, color="#d8e6ff")
     lamp(lg, "StorageLamp", (2.5, 2.35, 2.5), intensity=0.35, rng=3.5, color="#ffb86b")
-    lamp(lg, "BedsideLamp", (2.25, STOREY + 0.6, 6.5), intensity=0.9, rng=4.5, hanging=False, shadows="Soft")
+    lamp(lg, "BedsideLamp", (2.25, STOREY + 0.6, 6.5), intensity=1.6, rng=6.0, hanging=False, shadows="Soft")
+    lamp(lg, "BedroomLamp", (2.5, STOREY + 2.35, 9.5), intensity=0.7, rng=5.5)
     lamp(lg, "LandingLamp", (6.5, STOREY + 2.35, 9.0), intensity=0.6, rng=5.0)
     lamp(lg, "WorkroomLamp", (11.5, STOREY + 2.35, 8.5), intensity=0.8, rng=5.5)
     # Moonlight falling in through two windows.
