@@ -491,13 +491,13 @@ bool SetFormatKey(std::string_view key, std::string_view value, std::vector<Loca
 
 }  // namespace
 
-bool LocalAdServices::Configure(std::string_view spec, std::string& error) {
+bool LocalAdServices::Configure(std::string_view settings, std::string& error) {
   LocalAdSettings& s = State().settings;
   size_t start = 0;
-  while (start <= spec.size()) {
-    size_t end = spec.find(',', start);
-    if (end == std::string_view::npos) end = spec.size();
-    const std::string_view pair = spec.substr(start, end - start);
+  while (start <= settings.size()) {
+    size_t end = settings.find(',', start);
+    if (end == std::string_view::npos) end = settings.size();
+    const std::string_view pair = settings.substr(start, end - start);
     start = end + 1;
     if (pair.empty()) continue;
     const size_t eq = pair.find('=');

@@ -71,7 +71,7 @@ class LocalAdServices {
   // formerror=Form failed", "form=decline", "lang=30,offline=1". Format keys (fill, load, never, showfail, show,
   // length, close) apply to every format, or with an "interstitial." or "rewarded." prefix to
   // those only. Answers false, with the reason, at the first bad pair; earlier pairs stay set.
-  static bool Configure(std::string_view spec, std::string& error);
+  static bool Configure(std::string_view settings, std::string& error);
 
   // A record of the calls the game made ("google.interstitial.load", "yandex.consent=false"...).
   static const std::vector<std::string>& Calls();

@@ -10,9 +10,9 @@ const bool registered = np::sim::AddHook({
     .option = "--ads",
     .help = "advert stand-in settings, e.g. fill=0,consent=required,lang=30",
     .beforeLoad =
-        [](np::World&, const std::string& spec) {
+        [](np::World&, const std::string& settings) {
           std::string error;
-          if (nightpaw::LocalAdServices::Configure(spec, error)) return true;
+          if (nightpaw::LocalAdServices::Configure(settings, error)) return true;
           std::fprintf(stderr, "nightpaw-sim: --ads: %s\n", error.c_str());
           return false;
         },

@@ -24,7 +24,7 @@ class LoadContext {
   // Records an error; the message is prefixed with the file, the object path and the field.
   virtual void Error(const std::string& message) = 0;
   // Resolves an "@..." reference after the whole file is read; `apply` answers an error text or "".
-  virtual void Defer(const std::string& spec, std::function<std::string(GameObject*)> apply) = 0;
+  virtual void Defer(const std::string& reference, std::function<std::string(GameObject*)> apply) = 0;
   virtual std::shared_ptr<const TemplateAsset> LoadTemplate(const std::string& path) = 0;
   // Full path of an asset file, or "" when it cannot be found.
   virtual std::string ResolveAsset(const std::string& path) = 0;
@@ -34,7 +34,7 @@ class LoadContext {
 class SaveContext {
  public:
   virtual ~SaveContext() = default;
-  virtual std::string RefSpec(const GameObject* target, const TypeInfo* componentType) = 0;
+  virtual std::string ReferenceTo(const GameObject* target, const TypeInfo* componentType) = 0;
 };
 
 // A reference to a template file (an object tree that can be instantiated).
@@ -256,11 +256,11 @@ struct FieldCodec<Ref<T>> {
       ctx.Error("expected a reference (\"@id\", \"@id/child:Type\" or null), got " + detail::DescribeJson(v));
       return false;
     }
-    std::string spec = v.get<std::string>().substr(1);
+    std::string reference = v.get<std::string>().substr(1);
     std::string typeName;
-    if (const size_t colon = spec.rfind(':'); colon != std::string::npos) {
-      typeName = spec.substr(colon + 1);
-      spec = spec.substr(0, colon);
+    if (const size_t colon = reference.rfind(':'); colon != std::string::npos) {
+      typeName = reference.substr(colon + 1);
+      reference = reference.substr(0, colon);
     }
     const TypeInfo* wanted = nullptr;
     if (!typeName.empty()) {
@@ -271,7 +271,7 @@ struct FieldCodec<Ref<T>> {
       }
     }
     Ref<T>* target = &out;
-    ctx.Defer(spec, [target, wanted, typeName](GameObject* g) -> std::string {
+    ctx.Defer(reference, [target, wanted, typeName](GameObject* g) -> std::string {
       if constexpr (std::is_same_v<T, GameObject>) {
         *target = g;
         return "";
@@ -296,10 +296,10 @@ struct FieldCodec<Ref<T>> {
       return;
     }
     if constexpr (std::is_same_v<T, GameObject>)
-      j = ctx.RefSpec(p, nullptr);
+      j = ctx.ReferenceTo(p, nullptr);
     else {
       const Component* c = p;
-      j = ctx.RefSpec(&c->gameObject(), c->typeInfo());
+      j = ctx.ReferenceTo(&c->gameObject(), c->typeInfo());
     }
   }
 };

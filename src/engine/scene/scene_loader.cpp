@@ -132,7 +132,7 @@ struct Scope {
 };
 
 struct Deferred {
-  std::string spec;
+  std::string reference;
   std::function<std::string(GameObject*)> apply;
   Scope* scope;
   GameObject* holder;
@@ -145,8 +145,8 @@ class Builder final : public LoadContext {
 
   void Error(const std::string& message) override { errors_.push_back(Where() + message); }
 
-  void Defer(const std::string& spec, std::function<std::string(GameObject*)> apply) override {
-    deferred_.push_back({spec, std::move(apply), scope_, holder_, Where()});
+  void Defer(const std::string& reference, std::function<std::string(GameObject*)> apply) override {
+    deferred_.push_back({reference, std::move(apply), scope_, holder_, Where()});
   }
 
   std::shared_ptr<const TemplateAsset> LoadTemplate(const std::string& path) override {
@@ -174,13 +174,13 @@ class Builder final : public LoadContext {
 
   void ResolveAll() {
     for (auto& r : deferred_) {
-      GameObject* target = Find(r.spec, *r.scope, r.holder);
+      GameObject* target = Find(r.reference, *r.scope, r.holder);
       if (!target) {
-        errors_.push_back(r.where + "unresolved reference \"@" + r.spec + "\"");
+        errors_.push_back(r.where + "unresolved reference \"@" + r.reference + "\"");
         continue;
       }
       std::string err = r.apply(target);
-      if (!err.empty()) errors_.push_back(r.where + "reference \"@" + r.spec + "\": " + err);
+      if (!err.empty()) errors_.push_back(r.where + "reference \"@" + r.reference + "\": " + err);
     }
     deferred_.clear();
   }
@@ -202,24 +202,24 @@ class Builder final : public LoadContext {
     return w;
   }
 
-  GameObject* Find(const std::string& spec, Scope& scope, GameObject* holder) {
-    if (!spec.empty() && spec[0] == '#') {  // a live object, written when cloning
-      auto it = externals.find(spec);  // "#slot.generation"
+  GameObject* Find(const std::string& reference, Scope& scope, GameObject* holder) {
+    if (!reference.empty() && reference[0] == '#') {  // a live object, written when cloning
+      auto it = externals.find(reference);  // "#slot.generation"
       return it == externals.end() ? nullptr : it->second;
     }
-    std::string_view rest = spec;
+    std::string_view rest = reference;
     GameObject* base = nullptr;
-    if (spec == "." || spec.rfind("./", 0) == 0) {
+    if (reference == "." || reference.rfind("./", 0) == 0) {
       base = holder;
-      rest = spec.size() > 2 ? std::string_view(spec).substr(2) : std::string_view{};
-    } else if (spec == ".." || spec.rfind("../", 0) == 0) {
+      rest = reference.size() > 2 ? std::string_view(reference).substr(2) : std::string_view{};
+    } else if (reference == ".." || reference.rfind("../", 0) == 0) {
       Transform* p = holder ? holder->transform().parent() : nullptr;
       base = p ? &p->gameObject() : nullptr;
-      rest = spec.size() > 3 ? std::string_view(spec).substr(3) : std::string_view{};
+      rest = reference.size() > 3 ? std::string_view(reference).substr(3) : std::string_view{};
     } else {
-      const size_t slash = spec.find('/');
-      const std::string head = spec.substr(0, slash);
-      rest = slash == std::string::npos ? std::string_view{} : std::string_view(spec).substr(slash + 1);
+      const size_t slash = reference.find('/');
+      const std::string head = reference.substr(0, slash);
+      rest = slash == std::string::npos ? std::string_view{} : std::string_view(reference).substr(slash + 1);
       if (auto it = scope.ids.find(head); it != scope.ids.end()) base = it->second;
       if (!base && &scope == &scopes_.front())
         for (GameObject* r : scene_.roots())
@@ -534,20 +534,20 @@ class CloneWriter final : public SaveContext {
  public:
   explicit CloneWriter(GameObject& root) : root_(root) {}
 
-  std::string RefSpec(const GameObject* target, const TypeInfo* type) override {
-    std::string spec;
+  std::string ReferenceTo(const GameObject* target, const TypeInfo* type) override {
+    std::string reference;
     if (target->transform().IsChildOf(root_.transform())) {
-      spec = "@~";
+      reference = "@~";
       std::vector<std::string> names;
       for (const Transform* t = &target->transform(); t != &root_.transform(); t = t->parent())
         names.push_back(t->gameObject().name());
-      for (auto it = names.rbegin(); it != names.rend(); ++it) spec += "/" + *it;
+      for (auto it = names.rbegin(); it != names.rend(); ++it) reference += "/" + *it;
     } else {
-      spec = "@#" + std::to_string(target->Id().slot) + "." + std::to_string(target->Id().generation);
-      externals[spec.substr(1)] = const_cast<GameObject*>(target);
+      reference = "@#" + std::to_string(target->Id().slot) + "." + std::to_string(target->Id().generation);
+      externals[reference.substr(1)] = const_cast<GameObject*>(target);
     }
-    if (type) spec += ":" + type->name;
-    return spec;
+    if (type) reference += ":" + type->name;
+    return reference;
   }
 
   void Write(const GameObject& g, json& out) {
@@ -589,7 +589,7 @@ class CloneWriter final : public SaveContext {
 };
 
 GameObject* BuildAndWake(const json& object, const std::string& file, std::unordered_map<std::string, GameObject*> externals,
-                         const Vec3* position, const Quat* rotation, Transform* parent, bool rootIsClone) {
+                         const Vec3* position, const Quat* rotation, Transform* parent) {
   World& world = World::Current();
   auto staged = world.CreateStagedScene("instantiate", -1);
   std::vector<std::string> errors;
@@ -597,7 +597,6 @@ GameObject* BuildAndWake(const json& object, const std::string& file, std::unord
   b.SetFile(file);
   b.externals = std::move(externals);
   GameObject* root = b.Build(object, nullptr, 0);
-  (void)rootIsClone;
   b.ResolveAll();
   if (!errors.empty() || !root) {
     for (auto& e : errors) Log::Error("Instantiate: ", e);
@@ -626,7 +625,7 @@ GameObject* Instantiate(const TemplateRef& templ, Vec3 position, Quat rotation, 
     Log::Error("Instantiate: no template", templ.path.empty() ? "" : " \"" + templ.path + "\"");
     return nullptr;
   }
-  return BuildAndWake(templ.asset->object, templ.asset->path, {}, &position, &rotation, parent, false);
+  return BuildAndWake(templ.asset->object, templ.asset->path, {}, &position, &rotation, parent);
 }
 
 GameObject* Instantiate(const TemplateRef& templ, Transform* parent) {
@@ -634,7 +633,7 @@ GameObject* Instantiate(const TemplateRef& templ, Transform* parent) {
     Log::Error("Instantiate: no template", templ.path.empty() ? "" : " \"" + templ.path + "\"");
     return nullptr;
   }
-  return BuildAndWake(templ.asset->object, templ.asset->path, {}, nullptr, nullptr, parent, false);
+  return BuildAndWake(templ.asset->object, templ.asset->path, {}, nullptr, nullptr, parent);
 }
 
 namespace {
@@ -643,7 +642,7 @@ GameObject* Clone(GameObject& original, const Vec3* position, const Quat* rotati
   json object;
   w.Write(original, object);
   object["id"] = "~";
-  return BuildAndWake(object, "copy of " + original.name(), std::move(w.externals), position, rotation, parent, true);
+  return BuildAndWake(object, "copy of " + original.name(), std::move(w.externals), position, rotation, parent);
 }
 }  // namespace
 

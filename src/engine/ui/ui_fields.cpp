@@ -48,10 +48,10 @@ struct FieldCodec<UiCall> {
     }
     if (!FieldCodec<Ref<Component>>::Read(v["target"], out.target, ctx)) return false;
     // The operation is checked once the target is known.
-    const std::string spec = v["target"].is_string() ? v["target"].get<std::string>().substr(1) : "";
+    const std::string reference = v["target"].is_string() ? v["target"].get<std::string>().substr(1) : "";
     const std::string op = out.operation;
     std::string typeName;
-    if (const size_t colon = spec.rfind(':'); colon != std::string::npos) typeName = spec.substr(colon + 1);
+    if (const size_t colon = reference.rfind(':'); colon != std::string::npos) typeName = reference.substr(colon + 1);
     if (typeName.empty()) {
       ctx.Error("a call's target must name its component type (\"@id:Type\")");
       return false;

@@ -138,8 +138,8 @@ void main() {
       vec3 h = normalize(L + v);
       // Schlick's stand-in for pow(x, shininess): one division instead of exp and log.
       float x = max(dot(n, h), 0.0);
-      float spec = x / (shininess - shininess * x + x) * uSmooth;
-      color += uLightColor[i].rgb * (att * sh * ndl) * (base.rgb + vec3(spec));
+      float specular = x / (shininess - shininess * x + x) * uSmooth;
+      color += uLightColor[i].rgb * (att * sh * ndl) * (base.rgb + vec3(specular));
     }
   }
   color += uEmission;
