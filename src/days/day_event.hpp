@@ -8,7 +8,7 @@
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
 #include "engine/scene/field_codecs.hpp"
-#include "items/tasker.hpp"
+#include "items/core/tasker.hpp"
 #include "localization/text_key.hpp"
 
 namespace nightpaw {

@@ -3,7 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
 #include "engine/scene/registry.hpp"
-#include "items/item.hpp"
+#include "items/core/item.hpp"
 #include "session/game_controller.hpp"
 #include "session/game_prefs.hpp"
 #include "session/game_session_data.hpp"

@@ -8,7 +8,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
-#include "items/tasker.hpp"
+#include "items/core/tasker.hpp"
 #include "session/scene_controller.hpp"
 
 namespace nightpaw {

@@ -7,7 +7,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/scene/layers.hpp"
 #include "engine/scene/registry.hpp"
-#include "items/eyes_player.hpp"
+#include "items/hand/eyes_player.hpp"
 #include "player/dream_player.hpp"
 #include "player/fps_controller_player.hpp"
 #include "player/live_player.hpp"

@@ -3,9 +3,9 @@
 
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
-#include "items/eyes_player.hpp"
-#include "items/item.hpp"
-#include "items/pick_up_item.hpp"
+#include "items/hand/eyes_player.hpp"
+#include "items/core/item.hpp"
+#include "items/core/pick_up_item.hpp"
 #include "support/test_world.hpp"
 
 namespace nightpaw {

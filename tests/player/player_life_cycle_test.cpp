@@ -10,7 +10,7 @@
 #include "engine/scene/registry.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/ui/text.hpp"
-#include "items/eyes_player.hpp"
+#include "items/hand/eyes_player.hpp"
 #include "player/dream_player.hpp"
 #include "player/fps_controller_player.hpp"
 #include "player/live_player.hpp"

@@ -1,10 +1,10 @@
-#include "items/item.hpp"
+#include "items/core/item.hpp"
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/scene/registry.hpp"
-#include "items/pick_up_item.hpp"
+#include "items/core/pick_up_item.hpp"
 #include "session/game_controller.hpp"
 #include "session/game_session_data.hpp"
 #include "ui/prompts.hpp"

@@ -1,4 +1,4 @@
-#include "items/tasker.hpp"
+#include "items/core/tasker.hpp"
 
 #include "engine/scene/registry.hpp"
 

@@ -10,7 +10,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
-#include "items/tasker.hpp"
+#include "items/core/tasker.hpp"
 #include "localization/text_key.hpp"
 #include "ui/ui_interfaces.hpp"
 

@@ -6,7 +6,7 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/types.hpp"
 #include "engine/scene/field_codecs.hpp"
-#include "items/item.hpp"
+#include "items/core/item.hpp"
 
 namespace np {
 class AudioSource;

@@ -1,4 +1,4 @@
-#include "items/pick_up_item.hpp"
+#include "items/core/pick_up_item.hpp"
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
@@ -7,7 +7,7 @@
 #include "engine/render/particles.hpp"
 #include "engine/scene/registry.hpp"
 #include "engine/scene/scene_loader.hpp"
-#include "items/hand_player.hpp"
+#include "items/hand/hand_player.hpp"
 #include "session/game_session_data.hpp"
 
 namespace nightpaw {

@@ -1,12 +1,12 @@
-#include "items/hand_player.hpp"
+#include "items/hand/hand_player.hpp"
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/scene/registry.hpp"
 #include "engine/ui/selectable.hpp"
-#include "items/eyes_player.hpp"
-#include "items/pick_up_item.hpp"
+#include "items/hand/eyes_player.hpp"
+#include "items/core/pick_up_item.hpp"
 #include "player/controls.hpp"
 #include "player/player_parts.hpp"
 

@@ -1,13 +1,13 @@
-#include "items/eyes_player.hpp"
+#include "items/hand/eyes_player.hpp"
 
 #include "engine/core/game_object.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/scene/registry.hpp"
-#include "items/hand_player.hpp"
-#include "items/item.hpp"
-#include "items/pick_up_item.hpp"
+#include "items/hand/hand_player.hpp"
+#include "items/core/item.hpp"
+#include "items/core/pick_up_item.hpp"
 
 namespace nightpaw {
 
