@@ -97,7 +97,7 @@ class Hasher {
       Mix(w);
     }
     uint64_t tail = 0;
-    std::memcpy(&tail, p + i, n - i);
+    if (n > i) std::memcpy(&tail, p + i, n - i);
     Mix(tail ^ (static_cast<uint64_t>(n) << 56));
   }
   template <class T>
