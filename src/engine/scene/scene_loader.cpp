@@ -285,6 +285,15 @@ class Builder final : public LoadContext {
     field_.clear();
   }
 
+  // The same rule in a component and in an override of one.
+  void ReadEnabled(Component& c, const TypeInfo& type, const json& d) {
+    if (!d.contains("enabled")) return;
+    const json& v = d["enabled"];
+    field_ = type.name + ".enabled";
+    if (v.is_boolean()) c.SetEnabled(v.get<bool>());
+    else Error("expected bool, got " + detail::DescribeJson(v));
+  }
+
   void BuildComponents(const json& d, GameObject& g) {
     if (!d.contains("components")) return;
     const json& list = d["components"];
@@ -312,10 +321,7 @@ class Builder final : public LoadContext {
         continue;
       }
       Component* comp = g.AddComponent(type->create(), type->hooks, type);
-      if (c.contains("enabled")) {
-        if (c["enabled"].is_boolean()) comp->SetEnabled(c["enabled"].get<bool>());
-        else Error("\"enabled\" must be a bool");
-      }
+      ReadEnabled(*comp, *type, c);
       field_.clear();
       SetFields(*comp, *type, c, {"type", "enabled"});
     }
@@ -346,7 +352,7 @@ class Builder final : public LoadContext {
     GameObject* g = Create(d, parent);
     path_.push_back(g->name());
     for (auto& [key, v] : d.items()) {
-      static const char* known[] = {"name", "id", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "static"};
+      static const char* known[] = {"name", "id", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
       if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known)) {
         field_ = key;
         Error("unknown object property \"" + key + "\"");
@@ -421,6 +427,13 @@ class Builder final : public LoadContext {
         field_.clear();
         json common = o;
         common.erase("path");
+        static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
+        for (auto& [key, v] : common.items())
+          if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known)) {
+            field_ = "overrides";
+            Error("unknown object property \"" + key + "\" in an override without \"type\"");
+          }
+        field_.clear();
         ApplyCommon(common, target);
         continue;
       }
@@ -441,7 +454,7 @@ class Builder final : public LoadContext {
         Error("no component \"" + typeName + "\" on \"" + (p.empty() ? root.name() : p) + "\" to override");
         continue;
       }
-      if (o.contains("enabled") && o["enabled"].is_boolean()) comp->SetEnabled(o["enabled"].get<bool>());
+      ReadEnabled(*comp, *comp->typeInfo(), o);
       field_.clear();
       SetFields(*comp, *comp->typeInfo(), o, {"type", "path", "enabled"});
     }
