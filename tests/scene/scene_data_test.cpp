@@ -103,6 +103,7 @@ TEST_F(SceneDataTest, EachKindOfErrorNamesFilePathAndField) {
        "inline.json: A: TestHolder.enabled: expected bool, got \"no\""},
       {R"({"objects":[{"template":"templates/lamp.json","overrides":[{"path":"Bulb","type":"TestHolder","enabled":0}]}]})",
        "inline.json: Lamp: TestHolder.enabled: expected bool, got 0"},
+      {R"({"objects":[{"template":"templates/lamp.json","static":true}]})", "inline.json: Lamp: static: unknown object property \"static\""},
       {R"({"objects":[{"template":"templates/lamp.json","overrides":[{"path":"Bulb","static":true}]}]})",
        "inline.json: Lamp: overrides: unknown object property \"static\" in an override without \"type\""},
   };

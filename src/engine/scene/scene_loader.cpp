@@ -394,6 +394,15 @@ class Builder final : public LoadContext {
     if (!g) return nullptr;
 
     path_.push_back(d.contains("name") && d["name"].is_string() ? d["name"].get<std::string>() : g->name());
+    for (auto& [key, v] : d.items()) {
+      static const char* known[] = {"template", "name", "id", "tag", "layer", "active", "position", "rotation", "scale",
+                                    "overrides", "components", "children"};
+      if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known)) {
+        field_ = key;
+        Error("unknown object property \"" + key + "\"");
+        field_.clear();
+      }
+    }
     Register(d, g);
     ApplyCommon(d, *g);
     if (d.contains("overrides")) ApplyOverrides(d["overrides"], *g);
