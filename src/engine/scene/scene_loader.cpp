@@ -285,6 +285,10 @@ class Builder final : public LoadContext {
     field_.clear();
   }
 
+  static bool IsOneOf(const std::string& key, std::initializer_list<std::string_view> known) {
+    return std::find(known.begin(), known.end(), key) != known.end();
+  }
+
   // The same rule in a component and in an override of one.
   void ReadEnabled(Component& c, const TypeInfo& type, const json& d) {
     if (!d.contains("enabled")) return;
@@ -394,15 +398,13 @@ class Builder final : public LoadContext {
     if (!g) return nullptr;
 
     path_.push_back(d.contains("name") && d["name"].is_string() ? d["name"].get<std::string>() : g->name());
-    for (auto& [key, v] : d.items()) {
-      static const char* known[] = {"template", "name", "id", "tag", "layer", "active", "position", "rotation", "scale",
-                                    "overrides", "components", "children"};
-      if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known)) {
+    for (auto& [key, v] : d.items())
+      if (!IsOneOf(key, {"template", "name", "id", "tag", "layer", "active", "position", "rotation", "scale", "overrides",
+                         "components", "children"})) {
         field_ = key;
         Error("unknown object property \"" + key + "\"");
         field_.clear();
       }
-    }
     Register(d, g);
     ApplyCommon(d, *g);
     if (d.contains("overrides")) ApplyOverrides(d["overrides"], *g);
@@ -436,9 +438,8 @@ class Builder final : public LoadContext {
         field_.clear();
         json common = o;
         common.erase("path");
-        static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
         for (auto& [key, v] : common.items())
-          if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known)) {
+          if (!IsOneOf(key, {"name", "tag", "layer", "active", "position", "rotation", "scale"})) {
             field_ = "overrides";
             Error("unknown object property \"" + key + "\" in an override without \"type\"");
           }
