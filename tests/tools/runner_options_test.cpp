@@ -31,6 +31,8 @@ TEST(RunnerOptions, BadNumbersAreRefusedNamingTheOption) {
       {{"--screenshot-frame", "0"}, 2, "--screenshot-frame needs a whole number from 1 to 10000000, got \"0\""},
       {{"--quality", "high"}, 2, "--quality needs a whole number from 0 to 2, got \"high\""},
       {{"--quality", "3"}, 2, "--quality needs a whole number from 0 to 2"},
+      {{"--ads", "load=soon"}, 2, "--ads: bad advert setting \"load=soon\""},
+      {{"--ads", "lang=99"}, 2, "--ads: bad advert setting \"lang=99\""},
       // Good values run.
       {{"--scene-file", rooms, "--frames", "3", "--seed", "18446744073709551615", "--frame-delta", "0.02", "--quality", "0",
         "--stats"},
