@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -100,9 +102,10 @@ TEST_F(LifecycleTest, DelayedDestroyTakesEffectAfterTheDelay) {
   Destroy(p, 0.5f);
   world.StepSeconds(0.4);
   EXPECT_TRUE(ref);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "p.OnDestroy"), 0);
   world.StepSeconds(0.2);
   EXPECT_FALSE(ref);
-  EXPECT_TRUE(p == nullptr || !ref);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "p.OnDestroy"), 1);
 }
 
 TEST_F(LifecycleTest, DisabledComponentGetsNoUpdate) {
@@ -209,6 +212,23 @@ class Runner : public Component {
     co_await Inner();
     log.push_back("outer");
   }
+  Routine Thrower() {
+    co_await Seconds(0.1);
+    throw std::runtime_error("the lamp broke");
+  }
+  Routine OuterOfThrower() {
+    co_await Thrower();
+    log.push_back("outer");
+  }
+  Routine OuterCatchingThrower() {
+    try {
+      co_await Thrower();
+    } catch (const std::runtime_error& e) {
+      log.push_back(std::string("caught ") + e.what());
+    }
+    co_await NextFrame();
+    log.push_back("outer");
+  }
   std::vector<std::string> log;
   int ticks = 0;
 };
@@ -239,6 +259,131 @@ TEST_F(LifecycleTest, AwaitingARoutineRunsItFirst) {
   r->StartRoutine(r->Outer());
   world.StepSeconds(0.2);
   EXPECT_EQ(r->log, (std::vector<std::string>{"inner", "outer"}));
+}
+
+TEST_F(LifecycleTest, ExceptionOfANestedRoutineGoesOnInTheAwaitingOne) {
+  struct Case {
+    const char* name;
+    Routine (Runner::*routine)();
+    std::vector<std::string> log;
+    int errors;
+  };
+  const Case cases[] = {
+      {"uncaught: the whole routine stops", &Runner::OuterOfThrower, {}, 1},
+      {"caught by the awaiting routine", &Runner::OuterCatchingThrower, {"caught the lamp broke", "outer"}, 0},
+  };
+  for (const Case& c : cases) {
+    Log::Clear();
+    auto* r = world.CreateObject("r")->AddComponent<Runner>();
+    r->StartRoutine((r->*c.routine)());
+    world.StepSeconds(0.3);
+    EXPECT_EQ(r->log, c.log) << c.name;
+    EXPECT_EQ(world.RoutineCount(), 0u) << c.name;
+    EXPECT_EQ(Log::CountErrors(), c.errors) << c.name;
+    EXPECT_EQ(Log::Contains("Routine stopped by an exception: the lamp broke", LogLevel::Error), c.errors > 0) << c.name;
+    Destroy(&r->gameObject());
+    world.Step();
+  }
+}
+
+// ---- Waits against the frame order -------------------------------------------------------
+
+class Waiter : public Component {
+ public:
+  void FixedUpdate() override { Note("fixed"); }
+  void Update() override {
+    Note("update");
+    if (Time::frameCount() == readyAt) ready = true;
+    if (Time::frameCount() == stopAt) StopRoutine(handle);
+  }
+  void LateUpdate() override { Note("late"); }
+  void Note(const std::string& what) { trace.push_back(what + "@" + std::to_string(Time::frameCount())); }
+
+  Routine Once(WaitAwaiter wait) {
+    co_await wait;
+    Note("resume");
+  }
+  Routine TwoFixedSteps() {
+    co_await NextFixedStep();
+    Note("resume");
+    co_await NextFixedStep();
+    Note("resume");
+  }
+
+  std::vector<std::string> trace;
+  uint64_t readyAt = 0, stopAt = 0;
+  bool ready = false;
+  RoutineHandle handle;
+};
+
+class Mortal : public Component {
+ public:
+  void OnDestroy() override { waiter->Note("destroyed"); }
+  Waiter* waiter = nullptr;
+};
+
+TEST(RoutineWaits, EachWaitResumesAtItsPlaceInTheFrame) {
+  Log::SetEcho(false);
+  struct Case {
+    const char* name;
+    std::function<Routine(Waiter&)> routine;
+    float timeScale;
+    uint64_t readyAt;  // frame whose Update makes the condition hold
+    uint64_t stopAt;   // frame whose Update stops the routine by its handle
+    bool resumes;
+    std::vector<std::string> expected;  // a run of the trace
+  };
+  const auto once = [](WaitAwaiter (*wait)()) { return [wait](Waiter& w) { return w.Once(wait()); }; };
+  const auto seconds = [](Waiter& w) { return w.Once(Seconds(0.04)); };
+  const auto until = [](Waiter& w) {
+    return w.Once(WaitUntil([&w] {
+      w.Note("check");
+      return w.ready;
+    }));
+  };
+  const Case cases[] = {
+      {"NextFrame", once(NextFrame), 1, 0, 0, true, {"update@2", "resume@2", "late@2"}},
+      {"Seconds", seconds, 1, 0, 0, true, {"late@3", "fixed@4", "fixed@4", "update@4", "resume@4", "late@4"}},
+      {"Seconds at half speed", seconds, 0.5f, 0, 0, true, {"late@5", "fixed@6", "update@6", "resume@6", "late@6"}},
+      {"Seconds when paused", seconds, 0, 0, 0, false, {"late@6"}},
+      {"RealSeconds when paused", [](Waiter& w) { return w.Once(RealSeconds(0.04)); }, 0, 0, 0, true,
+       {"late@3", "update@4", "resume@4", "late@4"}},
+      {"WaitUntil: tested once a frame, after Update", until, 1, 3, 0, true,
+       {"late@1", "fixed@2", "fixed@2", "update@2", "check@2", "late@2", "destroyed@2", "fixed@3", "fixed@3", "update@3", "check@3",
+        "resume@3", "late@3"}},
+      {"EndOfFrame: after LateUpdate, before pending destroys", once(EndOfFrame), 1, 0, 0, true,
+       {"late@2", "resume@2", "destroyed@2", "fixed@3"}},
+      {"NextFixedStep: each physics step", [](Waiter& w) { return w.TwoFixedSteps(); }, 1, 0, 0, true,
+       {"late@1", "fixed@2", "resume@2", "fixed@2", "resume@2", "update@2"}},
+      {"StopRoutine in the frame it would resume", once(EndOfFrame), 1, 0, 2, false, {"late@2", "destroyed@2"}},
+      {"StopRoutine: the condition is no longer tested", until, 1, 4, 3, false,
+       {"update@2", "check@2", "late@2", "destroyed@2", "fixed@3", "fixed@3", "update@3", "late@3", "fixed@4"}},
+  };
+  for (const Case& c : cases) {
+    World world(test::DeterministicConfig());
+    world.SetFixedDelta(1.0f / 120.0f);  // two physics steps a frame
+    auto* w = world.CreateObject("w")->AddComponent<Waiter>();
+    auto* victim = world.CreateObject("victim")->AddComponent<Mortal>();
+    victim->waiter = w;
+    w->readyAt = c.readyAt;
+    w->stopAt = c.stopAt;
+    world.Step();
+    Time::SetTimeScale(c.timeScale);
+    Destroy(&victim->gameObject());  // takes effect at the end of frame 2
+    w->handle = w->StartRoutine(c.routine(*w));
+    world.StepFrames(5);
+    const auto& trace = w->trace;
+    EXPECT_TRUE(std::search(trace.begin(), trace.end(), c.expected.begin(), c.expected.end()) != trace.end())
+        << c.name << ": " << ::testing::PrintToString(trace);
+    const auto resumed = std::count_if(trace.begin(), trace.end(), [](const std::string& e) { return e.starts_with("resume"); });
+    EXPECT_EQ(resumed > 0, c.resumes) << c.name;
+    EXPECT_EQ(world.RoutineCount(), c.resumes || c.stopAt ? 0u : 1u) << c.name;
+    w->StopRoutine(w->handle);  // stops the one still waiting; a stopped or finished one is left as it is
+    w->StopRoutine({});
+    world.Step();
+    EXPECT_EQ(world.RoutineCount(), 0u) << c.name;
+  }
+  Log::SetEcho(true);
 }
 
 TEST_F(LifecycleTest, SeededRandomRepeatsAndHandlesEmptyRanges) {

@@ -65,6 +65,8 @@ TEST_F(SceneDataTest, LoadsFieldsTemplatesOverridesAndReferences) {
   auto* bulb = s.Find("Room/CeilingLamp/Bulb")->GetComponent<TestHolder>();
   EXPECT_EQ(player->_other.Get(), bulb);
   EXPECT_EQ(lamp->_count, 7);          // overridden by the scene
+  EXPECT_FALSE(lamp->enabled());       // so is its enabled flag
+  EXPECT_TRUE(bulb->enabled());
   EXPECT_EQ(lamp->_other.Get(), player);  // the override refers to a scene object
   EXPECT_EQ(bulb->_other.Get(), lamp);    // the template's own reference, per instance
   EXPECT_EQ(bulb->_mode, TestMode::Bright);
@@ -96,6 +98,14 @@ TEST_F(SceneDataTest, EachKindOfErrorNamesFilePathAndField) {
       {R"({"objects":[{"name":"A","components":[{"type":"TestHolder","_lamp":"templates/none.json"}]}]})",
        "inline.json: A: TestHolder._lamp: template \"templates/none.json\" not found"},
       {R"({"objects":[{"name":"A","layer":"NoSuchLayer"}]})", "inline.json: A: layer: unknown layer \"NoSuchLayer\""},
+      {R"({"objects":[{"name":"A","static":true}]})", "inline.json: A: static: unknown object property \"static\""},
+      {R"({"objects":[{"name":"A","components":[{"type":"TestHolder","enabled":"no"}]}]})",
+       "inline.json: A: TestHolder.enabled: expected bool, got \"no\""},
+      {R"({"objects":[{"template":"templates/lamp.json","overrides":[{"path":"Bulb","type":"TestHolder","enabled":0}]}]})",
+       "inline.json: Lamp: TestHolder.enabled: expected bool, got 0"},
+      {R"({"objects":[{"template":"templates/lamp.json","static":true}]})", "inline.json: Lamp: static: unknown object property \"static\""},
+      {R"({"objects":[{"template":"templates/lamp.json","overrides":[{"path":"Bulb","static":true}]}]})",
+       "inline.json: Lamp: overrides: unknown object property \"static\" in an override without \"type\""},
   };
   for (const Case& c : cases) {
     auto errors = LoadText(c.text);

@@ -1,6 +1,7 @@
 // nightpaw-sim: the headless runner. Loads a scene by name (or a scene file), runs it with
 // deterministic time for a number of frames or seconds, prints the engine log and, when asked,
-// frame statistics. Exits non-zero when the scene cannot load.
+// frame statistics. Exits with 2 when the run cannot start (a bad option or value, a scene that
+// does not load), with 1 when a hook's check at the end fails.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,16 +13,19 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "sim/options.hpp"
 #include "sim/runner_hooks.hpp"
 
 namespace {
+
+constexpr uint64_t kMaxFrames = 10'000'000;  // 46 hours at 60 frames a second
 
 struct Options {
   std::string scene;
   std::string sceneFile;
   long frames = -1;
   double seconds = -1;
-  unsigned long long seed = 1;
+  uint64_t seed = 1;
   float frameDelta = 1.0f / 60.0f;
   bool stats = false;
   bool quiet = false;
@@ -32,7 +36,8 @@ void Usage() {
   std::printf(
       "usage: nightpaw-sim [--scene NAME | --scene-file PATH] [--frames N | --seconds S]\n"
       "                    [--seed N] [--frame-delta S] [--stats] [--quiet]%s\n"
-      "Without a scene, the start-up scene (build index 0) runs. Without a length, 600 frames.\n",
+      "Without a scene, the start-up scene (build index 0) runs. Without a length, 600 frames.\n"
+      "Exit status: 0 done, 1 a check at the end failed, 2 the run could not start.\n",
       np::sim::HookUsage().c_str());
 }
 
@@ -54,21 +59,17 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!(v = value("--scene-file"))) return false;
       o.sceneFile = v;
     } else if (a == "--frames") {
-      if (!(v = value("--frames"))) return false;
-      o.frames = std::strtol(v, nullptr, 10);
+      uint64_t n = 0;
+      if (!(v = value("--frames")) || !np::sim::ReadWholeNumber(a, v, 0, kMaxFrames, n)) return false;
+      o.frames = static_cast<long>(n);
     } else if (a == "--seconds") {
-      if (!(v = value("--seconds"))) return false;
-      o.seconds = std::strtod(v, nullptr);
+      if (!(v = value("--seconds")) || !np::sim::ReadNumber(a, v, 0, 100'000, o.seconds)) return false;
     } else if (a == "--seed") {
-      if (!(v = value("--seed"))) return false;
-      o.seed = std::strtoull(v, nullptr, 10);
+      if (!(v = value("--seed")) || !np::sim::ReadWholeNumber(a, v, 0, UINT64_MAX, o.seed)) return false;
     } else if (a == "--frame-delta") {
-      if (!(v = value("--frame-delta"))) return false;
-      o.frameDelta = std::strtof(v, nullptr);
-      if (!(o.frameDelta > 0 && o.frameDelta < 1)) {
-        std::fprintf(stderr, "nightpaw-sim: --frame-delta must be in (0, 1)\n");
-        return false;
-      }
+      double delta = 0;
+      if (!(v = value("--frame-delta")) || !np::sim::ReadNumber(a, v, 0.0001, 1, delta)) return false;
+      o.frameDelta = static_cast<float>(delta);
     } else if (a == "--stats") {
       o.stats = true;
     } else if (a == "--quiet") {
@@ -88,6 +89,10 @@ bool Parse(int argc, char** argv, Options& o) {
       return false;
     }
   }
+  if (o.frames < 0 && o.seconds / o.frameDelta > static_cast<double>(kMaxFrames)) {
+    np::sim::OptionError("--seconds", "makes more than " + std::to_string(kMaxFrames) + " frames at this frame time");
+    return false;
+  }
   return true;
 }
 
@@ -102,7 +107,7 @@ double Percentile(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
   Options o;
-  if (!Parse(argc, argv, o)) return 64;
+  if (!Parse(argc, argv, o)) return np::sim::kCannotStart;
   np::Log::SetEcho(false);
   if (!o.quiet)
     np::Log::SetSink([](const np::LogEntry& e) {
@@ -116,7 +121,7 @@ int main(int argc, char** argv) {
   config.seed = o.seed;
   np::World world(config);
   np::ProjectSettings::Load();
-  if (!np::sim::RunHooksBeforeLoad(world, o.extra)) return 64;
+  if (!np::sim::RunHooksBeforeLoad(world, o.extra)) return np::sim::kCannotStart;
 
   auto& scenes = world.GetSystem<np::SceneManager>();
   const bool loaded = !o.sceneFile.empty() ? scenes.LoadSceneFile(o.sceneFile)
@@ -124,7 +129,7 @@ int main(int argc, char** argv) {
                                            : scenes.LoadScene(0);
   if (!loaded) {
     std::fprintf(stderr, "nightpaw-sim: the scene did not load (see the log above)\n");
-    return 2;
+    return np::sim::kCannotStart;
   }
 
   long frames = o.frames;

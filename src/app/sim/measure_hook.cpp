@@ -20,6 +20,7 @@
 #include "engine/render/render_system.hpp"
 #include "engine/render/window.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "sim/options.hpp"
 #include "sim/runner_hooks.hpp"
 
 namespace {
@@ -98,12 +99,10 @@ const bool registeredQuality = np::sim::AddHook({
     .help = "start at this quality level (0 Low, 1 Medium, 2 High)",
     .beforeLoad =
         [](np::World&, const std::string& value) {
-          const int count = static_cast<int>(np::QualitySettings::levels().size());
-          if (value.size() != 1 || value[0] < '0' || value[0] - '0' >= count) {
-            std::fprintf(stderr, "nightpaw-sim: --quality needs a level from 0 to %d\n", count - 1);
-            return false;
-          }
-          np::QualitySettings::SetQualityLevel(value[0] - '0');
+          const uint64_t count = np::QualitySettings::levels().size();
+          uint64_t level = 0;
+          if (count == 0 || !np::sim::ReadWholeNumber("--quality", value, 0, count - 1, level)) return false;
+          np::QualitySettings::SetQualityLevel(static_cast<int>(level));
           return true;
         },
 });

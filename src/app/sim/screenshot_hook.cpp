@@ -1,12 +1,12 @@
 // --screenshot FILE [--screenshot-frame N]: draws the run in a hidden window and saves frame N
 // (by default the last frame) as a PNG.
 #include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/window.hpp"
+#include "sim/options.hpp"
 #include "sim/runner_hooks.hpp"
 
 namespace {
@@ -26,13 +26,9 @@ const bool registeredFrame = np::sim::AddHook({
     .help = "the frame (from 1) that --screenshot saves; the last frame by default",
     .beforeLoad =
         [](np::World&, const std::string& value) {
-          char* end = nullptr;
-          const long n = std::strtol(value.c_str(), &end, 10);
-          if (value.empty() || *end || n < 1) {
-            std::fprintf(stderr, "nightpaw-sim: --screenshot-frame needs a frame number from 1\n");
-            return false;
-          }
-          State().frame = n;
+          uint64_t n = 0;
+          if (!np::sim::ReadWholeNumber("--screenshot-frame", value, 1, 10'000'000, n)) return false;
+          State().frame = static_cast<long>(n);
           return true;
         },
 });

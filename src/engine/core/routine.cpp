@@ -18,6 +18,10 @@ std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
 }
 
 void Routine::promise_type::unhandled_exception() {
+  if (continuation) {
+    error = std::current_exception();
+    return;
+  }
   try {
     throw;
   } catch (const std::exception& e) {

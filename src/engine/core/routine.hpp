@@ -8,7 +8,9 @@
 //   StartRoutine(Blink());
 //
 // A routine runs synchronously up to its first wait; every wait, even zero seconds, resumes on a
-// later frame. Awaiting another Routine runs it to its end first.
+// later frame. Awaiting another Routine runs it to its end first. An exception leaving a nested
+// routine goes on in the awaiting one, as from a call; one that leaves the outermost routine stops
+// the whole routine and is logged.
 #pragma once
 #include <coroutine>
 #include <cstdint>
@@ -28,6 +30,7 @@ class Routine {
   struct promise_type {
     RoutineTask* task = nullptr;
     std::coroutine_handle<> continuation;
+    std::exception_ptr error;  // of a nested routine, for the awaiting one to rethrow
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -66,7 +69,9 @@ class Routine {
     Handle child;
     bool await_ready() const noexcept { return !child || child.done(); }
     std::coroutine_handle<> await_suspend(Handle parent) noexcept;
-    void await_resume() const noexcept {}
+    void await_resume() const {
+      if (child && child.promise().error) std::rethrow_exception(child.promise().error);
+    }
   };
   Awaiter operator co_await() const& noexcept { return {h_}; }
   Awaiter operator co_await() const&& noexcept { return {h_}; }

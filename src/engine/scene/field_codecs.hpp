@@ -180,7 +180,9 @@ struct FieldCodec<E> {
   static std::string TypeName() {
     std::string name = "enum ";
     name.append(EnumTraits<E>::kName);
-    return name;
+    const char* sep = " (";
+    for (const auto& entry : EnumTraits<E>::kEntries) name.append(std::exchange(sep, ", ")).append(entry.first);
+    return name + ")";
   }
   static bool Read(const nlohmann::json& v, E& out, LoadContext& ctx) {
     if (v.is_string()) {

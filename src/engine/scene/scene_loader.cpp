@@ -285,6 +285,19 @@ class Builder final : public LoadContext {
     field_.clear();
   }
 
+  static bool IsOneOf(const std::string& key, std::initializer_list<std::string_view> known) {
+    return std::find(known.begin(), known.end(), key) != known.end();
+  }
+
+  // The same rule in a component and in an override of one.
+  void ReadEnabled(Component& c, const TypeInfo& type, const json& d) {
+    if (!d.contains("enabled")) return;
+    const json& v = d["enabled"];
+    field_ = type.name + ".enabled";
+    if (v.is_boolean()) c.SetEnabled(v.get<bool>());
+    else Error("expected bool, got " + detail::DescribeJson(v));
+  }
+
   void BuildComponents(const json& d, GameObject& g) {
     if (!d.contains("components")) return;
     const json& list = d["components"];
@@ -312,10 +325,7 @@ class Builder final : public LoadContext {
         continue;
       }
       Component* comp = g.AddComponent(type->create(), type->hooks, type);
-      if (c.contains("enabled")) {
-        if (c["enabled"].is_boolean()) comp->SetEnabled(c["enabled"].get<bool>());
-        else Error("\"enabled\" must be a bool");
-      }
+      ReadEnabled(*comp, *type, c);
       field_.clear();
       SetFields(*comp, *type, c, {"type", "enabled"});
     }
@@ -346,7 +356,7 @@ class Builder final : public LoadContext {
     GameObject* g = Create(d, parent);
     path_.push_back(g->name());
     for (auto& [key, v] : d.items()) {
-      static const char* known[] = {"name", "id", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "static"};
+      static const char* known[] = {"name", "id", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
       if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known)) {
         field_ = key;
         Error("unknown object property \"" + key + "\"");
@@ -388,6 +398,13 @@ class Builder final : public LoadContext {
     if (!g) return nullptr;
 
     path_.push_back(d.contains("name") && d["name"].is_string() ? d["name"].get<std::string>() : g->name());
+    for (auto& [key, v] : d.items())
+      if (!IsOneOf(key, {"template", "name", "id", "tag", "layer", "active", "position", "rotation", "scale", "overrides",
+                         "components", "children"})) {
+        field_ = key;
+        Error("unknown object property \"" + key + "\"");
+        field_.clear();
+      }
     Register(d, g);
     ApplyCommon(d, *g);
     if (d.contains("overrides")) ApplyOverrides(d["overrides"], *g);
@@ -421,6 +438,12 @@ class Builder final : public LoadContext {
         field_.clear();
         json common = o;
         common.erase("path");
+        for (auto& [key, v] : common.items())
+          if (!IsOneOf(key, {"name", "tag", "layer", "active", "position", "rotation", "scale"})) {
+            field_ = "overrides";
+            Error("unknown object property \"" + key + "\" in an override without \"type\"");
+          }
+        field_.clear();
         ApplyCommon(common, target);
         continue;
       }
@@ -441,7 +464,7 @@ class Builder final : public LoadContext {
         Error("no component \"" + typeName + "\" on \"" + (p.empty() ? root.name() : p) + "\" to override");
         continue;
       }
-      if (o.contains("enabled") && o["enabled"].is_boolean()) comp->SetEnabled(o["enabled"].get<bool>());
+      ReadEnabled(*comp, *comp->typeInfo(), o);
       field_.clear();
       SetFields(*comp, *comp->typeInfo(), o, {"type", "path", "enabled"});
     }

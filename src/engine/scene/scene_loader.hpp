@@ -7,8 +7,10 @@
 //                  "components": [ { "type": "ClassName", "enabled": bool, "<_field>": value... } ],
 //                  "children": [ <object>... ] }
 //              | { "template": "templates/x.json", "name", "id", "position", "rotation", "scale",
-//                  "active", "overrides": [ { "path": "Child/Path", "type": "ClassName", "<_field>": value } ],
+//                  "active", "overrides": [ { "path": "Child/Path", "type": "ClassName", "enabled": bool,
+//                  "<_field>": value } or { "path": "Child/Path", "active", "position"... } ],
 //                  "components": [...], "children": [...] }
+// Any other key is an error, as is a value of the wrong kind.
 // References ("@id/child/path:Type") are resolved after the whole file is read; ids are scoped to
 // their file (a template's ids are its own).
 #pragma once

@@ -1,0 +1,22 @@
+// The numbers given to the runner's options, read one way for every option (the runner's own and
+// the hooks'): a value that is not a number, or is outside the option's range, is refused with a
+// message naming the option instead of being read as 0.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace np::sim {
+
+// Exit status of a run that could not start: a bad option or value, or a scene that did not load.
+inline constexpr int kCannotStart = 2;
+
+// Whole numbers in [min, max]; no sign, no fraction.
+bool ReadWholeNumber(std::string_view option, std::string_view text, uint64_t min, uint64_t max, uint64_t& out);
+// Decimal numbers in [min, max].
+bool ReadNumber(std::string_view option, std::string_view text, double min, double max, double& out);
+
+// Prints "nightpaw-sim: <option> <problem>" on the error stream.
+void OptionError(std::string_view option, const std::string& problem);
+
+}  // namespace np::sim
