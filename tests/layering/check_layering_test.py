@@ -19,6 +19,8 @@ GAME = ["pet", "days", "items", "shop", "localization"]
 BACKEND_FAULT = "pet/cat.hpp:3: game source includes the backend header <SDL2/SDL.h>"
 CYCLE_FAULT = "game subsystems include each other in a cycle: days -> items -> days (together: days, items)"
 ENGINE_FAULT = "engine/core/clock.hpp:3: engine module 'core' includes \"engine/render/window.hpp\" of the later module 'render'"
+ENGINE_BACKEND_FAULT = ("engine/render/surface.hpp:3: engine header includes the backend header <EGL/egl.h>; "
+                        "keep it in the module's impl/ folder")
 
 
 class LayeringCheck(unittest.TestCase):
@@ -45,25 +47,27 @@ class LayeringCheck(unittest.TestCase):
 
     def test_reports_each_fault_of_the_fixture(self):
         faults = self.faults()
-        self.assertEqual(len(faults), 3, faults)
+        self.assertEqual(len(faults), 4, faults)
         self.assertTrue(faults[0].startswith(BACKEND_FAULT), faults[0])
         self.assertTrue(faults[1].startswith(CYCLE_FAULT), faults[1])
         self.assertIn("    days -> items: days/day.hpp:2", faults[1])
         self.assertIn("    items -> days: items/item.hpp:3", faults[1])
         self.assertEqual(faults[2], ENGINE_FAULT)
+        self.assertEqual(faults[3], ENGINE_BACKEND_FAULT)  # and not engine/render/impl/gl.hpp
 
     def test_each_mend_removes_its_fault_only(self):
         mends = [
             ("pet/cat.hpp", '#pragma once\n#include "engine/core/clock.hpp"\n', BACKEND_FAULT),
             ("items/item.hpp", "#pragma once\n", CYCLE_FAULT),
             ("engine/core/clock.hpp", "#pragma once\n", ENGINE_FAULT),
+            ("engine/render/surface.hpp", "#pragma once\n", ENGINE_BACKEND_FAULT),
         ]
         for name, text, mended in mends:
             with self.subTest(name=name):
                 self.reset()
                 self.write(name, text)
                 faults = self.faults()
-                self.assertEqual(len(faults), 2, faults)
+                self.assertEqual(len(faults), 3, faults)
                 self.assertFalse(any(f.startswith(mended) for f in faults), faults)
         self.reset()
         for name, text, _ in mends:
@@ -94,10 +98,11 @@ class LayeringCheck(unittest.TestCase):
         args = ["--src", self.src, "--engine-modules", ",".join(ENGINE), "--game-subsystems", ",".join(GAME)]
         with redirect_stdout(io.StringIO()) as out:
             self.assertEqual(check_layering.main(args), 1)
-        self.assertIn("3 layering fault(s)", out.getvalue())
+        self.assertIn("4 layering fault(s)", out.getvalue())
         shutil.rmtree(os.path.join(self.src, "pet"))
         shutil.rmtree(os.path.join(self.src, "items"))
         self.write("engine/core/clock.hpp", "#pragma once\n")
+        self.write("engine/render/surface.hpp", "#pragma once\n")
         with redirect_stdout(io.StringIO()):
             self.assertEqual(check_layering.main(args), 0)
 

@@ -5,7 +5,9 @@ Fails (exit status 1, one line per fault) when:
   - a game source includes a header of a backend library: gameplay sees only the engine;
   - the game subsystems include each other in a cycle (the graph is computed from the
     `#include "<subsystem>/..."` lines; every cycle is printed with the includes that make it);
-  - an engine module includes a module built after it (the order is the build order).
+  - an engine module includes a module built after it (the order is the build order);
+  - an engine header outside an impl/ folder includes a backend header (the JSON reader excepted:
+    the scene and record codecs are the engine's public way of reading data).
 
     check_layering.py --src SRC --engine-modules core,scene,... --game-subsystems platform,...
 """
@@ -142,14 +144,20 @@ def check(src, engine_modules, game_subsystems):
                     lines.append(f"    {a} -> {b}: {', '.join(graph[a][b])}")
         faults.append("\n".join(lines))
 
-    # Engine modules: each includes only itself and the modules built before it.
+    # Engine modules: each includes only itself and the modules built before it, and only the
+    # impl/ folders and the sources see the backends.
     order = {m: i for i, m in enumerate(engine_modules)}
     for module in engine_modules:
         folder = os.path.join(src, "engine", module)
         if not os.path.isdir(folder):
             continue
         for path in sources_under(folder):
+            public_header = not path.endswith(".cpp") and "/impl/" not in rel(path) + "/"
             for number, quoted, included in includes_of(path):
+                if public_header and BACKEND.match(included) and not included.startswith("nlohmann/"):
+                    faults.append(f"{rel(path)}:{number}: engine header includes the backend header <{included}>; "
+                                  f"keep it in the module's impl/ folder")
+                    continue
                 parts = included.split("/")
                 if not quoted or len(parts) < 3 or parts[0] != "engine" or parts[1] not in order:
                     continue
