@@ -1,5 +1,5 @@
-// The way into the house: loading the game scene (objects, colliders, the navigation mesh built
-// on Start) and a frame of it, headless. Run the release build:
+// The way into the house: loading the game scene (objects, colliders, the navigation mesh loaded
+// from the build's bake on Start) and a frame of it, headless. Run the release build:
 //   build/release/bench/bench_first_playable
 // The start-up, memory and drawing figures come from the runner: --exit-when-scene,
 // --peak-memory and --render-stats (src/app/sim/measure_hook.cpp).
@@ -27,13 +27,15 @@ std::unique_ptr<np::World> LoadGame() {
   auto world = std::make_unique<np::World>(Config());
   np::ProjectSettings::Load();
   if (!world->GetSystem<np::SceneManager>().LoadScene("Game")) return nullptr;
-  world->Step();  // Awake and Start: the navigation mesh is built here
+  world->Step();  // Awake and Start: the navigation mesh is loaded (or built) here
   return world;
 }
 
 // From nothing to the first frame of the game scene.
 void BM_LoadGameScene(benchmark::State& state) {
   np::Log::SetEcho(false);
+  bool fromBake = false;
+  double navMs = 0, objects = 0;
   for (auto _ : state) {
     auto world = LoadGame();
     if (!world) {
@@ -41,15 +43,23 @@ void BM_LoadGameScene(benchmark::State& state) {
       return;
     }
     state.PauseTiming();
+    np::GameObject* holder = world->FindObject("Atmosphere");
+    auto* surface = holder ? holder->GetComponent<np::NavMeshSurface>() : nullptr;
+    fromBake = surface && surface->lastBuildFromCache();
+    navMs = surface ? surface->lastBuildMilliseconds() : 0;
+    objects = static_cast<double>(world->ObjectCount());
     world.reset();
     np::Log::Clear();
     state.ResumeTiming();
   }
+  state.counters["mesh from bake"] = fromBake;
+  state.counters["mesh ms"] = navMs;
+  state.counters["objects"] = objects;
   state.SetLabel("until the first frame has run");
 }
 BENCHMARK(BM_LoadGameScene)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Rebuilding the navigation mesh of the house from its colliders.
+// Rebuilding the navigation mesh of the house from its colliders: what the bake saves.
 void BM_BuildHouseNavMesh(benchmark::State& state) {
   np::Log::SetEcho(false);
   auto world = LoadGame();
@@ -57,12 +67,20 @@ void BM_BuildHouseNavMesh(benchmark::State& state) {
     state.SkipWithError("the game scene did not load");
     return;
   }
-  // The scene's own surface when it has one (it sits with the atmosphere), else a fresh one.
+  // The scene's own surface settings (it sits with the atmosphere), without its bake.
   np::GameObject* holder = world->FindObject("Atmosphere");
-  np::NavMeshSurface* surface = holder ? holder->GetComponent<np::NavMeshSurface>() : nullptr;
-  if (!surface) {
-    surface = world->CreateObject("NavMesh")->AddComponent<np::NavMeshSurface>();
-    surface->_buildOnStart = false;
+  np::NavMeshSurface* own = holder ? holder->GetComponent<np::NavMeshSurface>() : nullptr;
+  np::NavMeshSurface* surface = world->CreateObject("NavMesh")->AddComponent<np::NavMeshSurface>();
+  surface->_buildOnStart = false;
+  if (own) {
+    surface->_agentRadius = own->_agentRadius;
+    surface->_agentHeight = own->_agentHeight;
+    surface->_agentClimb = own->_agentClimb;
+    surface->_agentMaxSlope = own->_agentMaxSlope;
+    surface->_cellSize = own->_cellSize;
+    surface->_cellHeight = own->_cellHeight;
+    surface->_tileSize = own->_tileSize;
+    surface->_layerMask = own->_layerMask;
   }
   for (auto _ : state) {
     if (!surface->Build()) {

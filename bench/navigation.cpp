@@ -1,9 +1,12 @@
-// Navigation costs in a furnished two-storey house: building the mesh and one path query from a
-// corner of the ground floor to the far corner of the upper floor.
+// Navigation costs in a furnished two-storey house: building the mesh, loading it from its bake,
+// and one path query from a corner of the ground floor to the far corner of the upper floor.
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
 
 #include "engine/core/log.hpp"
 #include "engine/navigation/nav_mesh.hpp"
+#include "engine/scene/field_codecs.hpp"
 #include "house.hpp"
 
 namespace {
@@ -31,6 +34,35 @@ void BM_NavMeshBuildHouse(benchmark::State& state) {
   state.counters["upstairs path complete"] = path.status == np::NavMeshPathStatus::Complete;
 }
 BENCHMARK(BM_NavMeshBuildHouse)->Unit(benchmark::kMillisecond);
+
+// What the game scene pays instead of a build: collecting and hashing the triangles, then reading
+// the tiles the build baked.
+void BM_NavMeshLoadHouseFromBake(benchmark::State& state) {
+  np::Log::SetEcho(false);
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "nightpaw-bench-bake";
+  fs::remove_all(dir);
+  np::World world(Deterministic());
+  bench::BuildHouse(world);
+  np::NavMeshSurface* surface = Surface(world);
+  surface->_cacheFile = "navmesh/House.nav";
+  np::NavMeshSurface::SetBakeFolder(dir.string());
+  surface->Build();
+  np::NavMeshSurface::SetBakeFolder("");
+  const auto roots = np::Assets::Roots();
+  np::Assets::SetRoots({dir.string()});
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(surface->Build());
+    if (!surface->lastBuildFromCache()) {
+      state.SkipWithError("the baked mesh was not loaded");
+      break;
+    }
+  }
+  np::Assets::SetRoots(roots);
+  state.counters["file KiB"] = static_cast<double>(fs::file_size(dir / "navmesh/House.nav")) / 1024.0;
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_NavMeshLoadHouseFromBake)->Unit(benchmark::kMillisecond);
 
 void BM_PathAcrossTheHouse(benchmark::State& state) {
   np::Log::SetEcho(false);

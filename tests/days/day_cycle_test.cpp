@@ -4,6 +4,7 @@
 
 #include "days/days_manager.hpp"
 #include "days/follow_day.hpp"
+#include "engine/navigation/nav_mesh.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/scene/registry.hpp"
 #include "session/game_prefs.hpp"
@@ -303,6 +304,24 @@ TEST_F(DayCycleTest, TheHouseSceneStartsOnTheSessionDayAndALostRunLoadsTheNightm
   EXPECT_EQ(np::Log::CountErrors(), 0) << np::Log::Entries().back().message;
   days->DayOver();
   EXPECT_TRUE(world.StepUntil([] { return np::SceneManager::Get().activeSceneName() == "BadScene1"; }, 600));
+}
+
+TEST_F(DayCycleTest, TheHouseLoadsTheNavigationMeshBakedByTheBuildOnEveryDay) {
+  // Day-bound objects come and go after the mesh is made: they must not change what it is made of.
+  for (int day = 1; day <= 4; ++day) {
+    SCOPED_TRACE("day " + std::to_string(day));
+    GameSessionData::Reset();
+    GameSessionData::CurrentDay = day;
+    np::Log::Clear();
+    ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
+    world.Step();
+    auto* surface = Find<np::NavMeshSurface>("Atmosphere");
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(surface->IsBuilt());
+    EXPECT_TRUE(surface->lastBuildFromCache());
+    for (const auto& e : np::Log::Entries())
+      EXPECT_EQ(e.message.find("baked navigation mesh"), std::string::npos) << e.message;
+  }
 }
 
 }  // namespace

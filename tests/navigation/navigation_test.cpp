@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "engine/navigation/nav_mesh.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
@@ -189,39 +191,140 @@ TEST_F(NavigationTest, AgentsSteerAroundEachOther) {
   EXPECT_GT(closest, (a->_radius + b->_radius) * 0.7f);
 }
 
-TEST_F(NavigationTest, SceneDataBuildsTheMeshOnStartAndTheCacheFileIsReused) {
-  const auto dir = std::filesystem::temp_directory_path() / "nightpaw-nav-test";
-  std::filesystem::create_directories(dir);
-  std::filesystem::remove(dir / "house.nav");
-  const char* old = std::getenv("NIGHTPAW_GENERATED");
-  const std::string saved = old ? old : "";
-  setenv("NIGHTPAW_GENERATED", dir.c_str(), 1);
-  const auto scene = nlohmann::json::parse(R"({ "objects": [
+// A small house for the baked-mesh tests: a floor, a wall with a 5 m opening at its east end, a
+// trigger zone (not walkable geometry) and a door in the opening that carves the mesh.
+nlohmann::json BakedHouse(float wallX = -2.5f, float agentRadius = 0.25f) {
+  auto scene = nlohmann::json::parse(R"({ "objects": [
     { "name": "Floor", "position": [0, -0.5, 0], "components": [ { "type": "BoxCollider", "size": [12, 1, 12] } ] },
+    { "name": "Wall", "position": [-2.5, 1, 0], "components": [ { "type": "BoxCollider", "size": [7, 2, 0.3] } ] },
     { "name": "Zone", "components": [ { "type": "BoxCollider", "size": [4, 4, 4], "isTrigger": true } ] },
     { "name": "Navigation", "components": [
-      { "type": "NavMeshSurface", "agentRadius": 0.25, "cacheFile": "house.nav" } ] },
+      { "type": "NavMeshSurface", "agentRadius": 0.25, "cacheFile": "navmesh/House.nav" } ] },
     { "name": "Door", "position": [4, 1, 0], "components": [
       { "type": "NavMeshObstacle", "shape": "Box", "size": [1, 2, 1] } ] }
   ] })");
-  for (bool fromCache : {false, true}) {
-    SCOPED_TRACE(fromCache ? "second load" : "first load");
+  scene["objects"][1]["position"][0] = wallX;
+  scene["objects"][3]["components"][0]["agentRadius"] = agentRadius;
+  return scene;
+}
+
+class BakedMeshTest : public NavigationTest {
+ protected:
+  BakedMeshTest() : savedRoots_(Assets::Roots()) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    Assets::SetRoots({dir_.string()});
+  }
+  ~BakedMeshTest() override {
+    NavMeshSurface::SetBakeFolder("");
+    Assets::SetRoots(savedRoots_);
+    std::filesystem::remove_all(dir_);
+  }
+  // Loads the scene as the game does: the surface builds (or loads its bake) on the first frame.
+  NavMeshSurface* Load(const nlohmann::json& scene) {
+    Log::Clear();
     auto staged = world.CreateStagedScene("House", -1);
     auto result = SceneLoader::LoadJsonInto(world, *staged, scene, "house.json");
-    ASSERT_TRUE(result.ok()) << result.Describe();
+    EXPECT_TRUE(result.ok()) << result.Describe();
     world.ActivateScene(std::move(staged));
     world.Step();
     auto* surface = world.FindObject("Navigation")->GetComponent<NavMeshSurface>();
-    ASSERT_TRUE(surface->IsBuilt());
-    EXPECT_EQ(surface->lastBuildFromCache(), fromCache);
-    NavMeshPath path;
-    ASSERT_TRUE(NavMesh::CalculatePath(Vec3(0, 0, -4), Vec3(0, 0, 4), path));
-    EXPECT_EQ(path.status, NavMeshPathStatus::Complete);
-    NavMeshHit hit;
-    EXPECT_FALSE(NavMesh::SamplePosition(Vec3(4, 0, 0), &hit, 0.3f));  // carved by the door
+    EXPECT_TRUE(surface->IsBuilt());
+    return surface;
   }
-  if (old) setenv("NIGHTPAW_GENERATED", saved.c_str(), 1);
-  std::filesystem::remove_all(dir);
+  // The build's bake step.
+  uint64_t Bake(const nlohmann::json& scene) {
+    NavMeshSurface::SetBakeFolder(dir_.string());
+    const uint64_t key = Load(scene)->geometryKey();
+    NavMeshSurface::SetBakeFolder("");
+    EXPECT_TRUE(std::filesystem::is_regular_file(BakedFile()));
+    return key;
+  }
+  std::filesystem::path BakedFile() const { return dir_ / "navmesh" / "House.nav"; }
+  static NavMeshPath AroundTheWall() {
+    NavMeshPath path;
+    EXPECT_TRUE(NavMesh::CalculatePath(Vec3(-4, 0, -3), Vec3(-4, 0, 3), path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::Complete);
+    return path;
+  }
+
+ private:
+  std::filesystem::path dir_ = std::filesystem::temp_directory_path() / "nightpaw-bake-test";
+  std::vector<std::string> savedRoots_;
+};
+
+TEST_F(BakedMeshTest, BakedMeshIsLoadedUnderTheSameKeyAndGivesTheSamePathsAsABuild) {
+  const uint64_t key = Bake(BakedHouse());
+  const NavMeshPath built = AroundTheWall();
+  EXPECT_GT(built.Length(), 8.0f);  // round the end of the wall, not through it
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE("load " + std::to_string(load));
+    NavMeshSurface* surface = Load(BakedHouse());
+    EXPECT_TRUE(surface->lastBuildFromCache());
+    EXPECT_EQ(surface->geometryKey(), key);
+    EXPECT_FALSE(Log::Contains("NavMeshSurface", LogLevel::Warning)) << Log::Entries().back().message;
+    const NavMeshPath loaded = AroundTheWall();
+    ASSERT_EQ(loaded.corners.size(), built.corners.size());
+    for (size_t i = 0; i < built.corners.size(); ++i) EXPECT_LT(glm::length(loaded.corners[i] - built.corners[i]), 1e-4f);
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::SamplePosition(Vec3(4, 0, 0), &hit, 0.3f));  // the door still carves the loaded mesh
+    EXPECT_TRUE(NavMesh::SamplePosition(Vec3(2, 0, 0), &hit, 0.3f));
+  }
+}
+
+TEST_F(BakedMeshTest, EditedDataIsBuiltAgainWithAWarningNamingTheScene) {
+  struct Case {
+    const char* what;
+    nlohmann::json scene;
+  };
+  const Case cases[] = {{"the wall moved", BakedHouse(-2.0f)}, {"a wider agent", BakedHouse(-2.5f, 0.3f)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t baked = Bake(BakedHouse());
+    NavMeshSurface* surface = Load(c.scene);
+    EXPECT_FALSE(surface->lastBuildFromCache());
+    EXPECT_NE(surface->geometryKey(), baked);
+    EXPECT_TRUE(Log::Contains("NavMeshSurface on \"Navigation\" in scene \"House\": the baked navigation mesh "
+                              "\"navmesh/House.nav\" was made from other geometry or settings",
+                              LogLevel::Warning));
+    AroundTheWall();
+  }
+}
+
+TEST_F(BakedMeshTest, MissingOrDamagedBakedFileIsBuiltAgainWithAWarning) {
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> damage;  // the file's bytes
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"cut in half", [](std::string& b) { b.resize(b.size() / 2); }, "is damaged"},
+      {"only its header", [](std::string& b) { b.resize(48); }, "is damaged"},
+      {"a byte changed in a tile", [](std::string& b) { b[b.size() * 2 / 3] ^= 0x5a; }, "is damaged"},
+      {"a tile size changed", [](std::string& b) { b[48] ^= 0x01; }, "is damaged"},
+      {"text", [](std::string& b) { b = "not a mesh at all"; }, "is damaged"},
+      {"empty", [](std::string& b) { b.clear(); }, "is damaged"},
+      {"missing", nullptr, "no baked navigation mesh \"navmesh/House.nav\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bake(BakedHouse());
+    if (c.damage) {
+      std::ifstream in(BakedFile(), std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      in.close();
+      c.damage(bytes);
+      std::ofstream(BakedFile(), std::ios::binary | std::ios::trunc) << bytes;
+    } else {
+      std::filesystem::remove(BakedFile());
+    }
+    NavMeshSurface* surface = Load(BakedHouse());
+    EXPECT_FALSE(surface->lastBuildFromCache());
+    EXPECT_TRUE(Log::Contains(c.warning, LogLevel::Warning));
+    AroundTheWall();
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::SamplePosition(Vec3(4, 0, 0), &hit, 0.3f));
+  }
 }
 
 }  // namespace

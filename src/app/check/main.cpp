@@ -23,11 +23,22 @@ int main(int argc, char** argv) {
   np::ProjectSettings::Load();
   if (files.empty()) files = np::ListDataFiles();
   int bad = 0;
+  std::vector<std::string> unbuilt;
   for (const auto& f : files) {
-    const np::LoadResult r = np::CheckDataFile(f);
+    const np::CheckResult r = np::CheckDataFile(f);
     for (const auto& e : r.errors) std::printf("%s\n", e.c_str());
     bad += !r.ok();
+    if (!r.unbuilt.empty()) {
+      std::printf("warning: %s: unbuilt: %s\n", f.c_str(), r.unbuilt.c_str());
+      unbuilt.push_back(f);
+    }
   }
   std::printf("%zu files checked, %d with errors\n", files.size(), bad);
+  // Shells load and pass; this line keeps them from looking finished.
+  if (!unbuilt.empty()) {
+    std::string list;
+    for (const auto& f : unbuilt) list += (list.empty() ? "" : ", ") + f;
+    std::printf("warning: %zu unbuilt: %s\n", unbuilt.size(), list.c_str());
+  }
   return bad == 0 ? 0 : 1;
 }

@@ -6,6 +6,8 @@
 #include "engine/navigation/impl/navigation_system.hpp"
 #include "engine/navigation/nav_mesh.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
+#include "engine/core/scene.hpp"
+#include "engine/scene/field_codecs.hpp"
 #include "engine/scene/registry.hpp"
 
 namespace np {
@@ -53,6 +55,20 @@ void NavMeshSurface::Start() {
   if (_buildOnStart) Build();
 }
 
+namespace {
+std::string& BakeFolder() {
+  static std::string folder;
+  return folder;
+}
+}  // namespace
+
+void NavMeshSurface::SetBakeFolder(std::string folder) { BakeFolder() = std::move(folder); }
+
+std::string NavMeshSurface::Where() const {
+  const Scene* scene = gameObject().scene();
+  return "NavMeshSurface on \"" + gameObject().name() + "\" in scene \"" + (scene ? scene->name() : std::string()) + "\"";
+}
+
 bool NavMeshSurface::Build() {
   const auto begin = std::chrono::steady_clock::now();
   World& world = World::Current();
@@ -61,18 +77,37 @@ bool NavMeshSurface::Build() {
   const NavGeometry geometry = NavigationSystem::CollectGeometry(world, mask);
   NavigationSystem::Settings s{_agentRadius, _agentHeight, _agentClimb, _agentMaxSlope,
                                _cellSize,    _cellHeight,  _tileSize,   mask};
-  std::string cache;
+  geometryKey_ = NavigationSystem::BakeKey(geometry, s);
+  NavigationSystem::BakeFiles files;
+  bool readBake = false;
   if (!_cacheFile.empty()) {
     if (_cacheFile.find("..") != std::string::npos || _cacheFile.front() == '/')
-      Log::Error("NavMeshSurface on \"", gameObject().name(), "\": cache file \"", _cacheFile,
+      Log::Error(Where(), ": cache file \"", _cacheFile,
                  "\" must be a plain path inside the generated assets folder; building without it");
-    else if (const char* dir = std::getenv("NIGHTPAW_GENERATED"); dir && *dir)
-      cache = std::string(dir) + "/" + _cacheFile;
+    else if (!BakeFolder().empty())
+      files.write = BakeFolder() + "/" + _cacheFile;
+    else {
+      files.read = Assets::Resolve(_cacheFile);
+      readBake = true;
+    }
   }
-  const bool ok = nav.Build(geometry, s, cache, &lastFromCache_);
+  NavigationSystem::Baked baked = NavigationSystem::Baked::NotAsked;
+  std::string problem;
+  const bool ok = nav.Build(geometry, s, files, &baked, &problem);
   nav.SetOwner(this);
+  lastFromCache_ = baked == NavigationSystem::Baked::Loaded;
   lastBuildMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-  if (!ok) Log::Warning("NavMeshSurface on \"", gameObject().name(), "\": the navigation mesh has no polygons");
+  // With nothing to walk on there is nothing to bake either.
+  const bool missing = readBake && !geometry.empty() && (files.read.empty() || baked == NavigationSystem::Baked::Missing);
+  if (missing)
+    Log::Warning(Where(), ": no baked navigation mesh \"", _cacheFile, "\"; building it now (the build bakes it)");
+  else if (baked == NavigationSystem::Baked::Stale)
+    Log::Warning(Where(), ": the baked navigation mesh \"", _cacheFile,
+                 "\" was made from other geometry or settings; building it now (rebuild to bake it again)");
+  else if (baked == NavigationSystem::Baked::Damaged)
+    Log::Warning(Where(), ": the baked navigation mesh \"", _cacheFile, "\" is damaged (", problem,
+                 "); building it now");
+  if (!ok) Log::Warning(Where(), ": the navigation mesh has no polygons");
   return ok;
 }
 

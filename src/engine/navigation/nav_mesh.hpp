@@ -51,6 +51,9 @@ class NavMesh {
 
 // Builds the scene's navigation mesh on Start (or when Build is called) from the solid colliders
 // without a rigid body whose layer is in the mask. One surface per scene.
+// With a cache file, the mesh baked by the build (nightpaw-navbake) is loaded instead, when it was
+// made from the same triangles and settings; when it was not (data edited since the last build),
+// or the file is missing or damaged, a warning names the scene and the mesh is built here.
 class NavMeshSurface : public Component {
  public:
   float _agentRadius = 0.3f;
@@ -62,23 +65,33 @@ class NavMeshSurface : public Component {
   int _tileSize = 64;            // cells per tile side
   int _layerMask = -1;           // layers whose colliders are walkable geometry (-1: all)
   bool _buildOnStart = true;
-  // A baked mesh, relative to the generated assets folder; used when present and still matching
-  // the scene's geometry, written after a build otherwise. Empty: always build.
+  // The baked mesh, asset-relative; the build bakes it into its generated folder, so this is
+  // "navmesh/<Scene>.nav". Empty: always build.
   std::string _cacheFile;
 
-  // Builds (or rebuilds) the mesh now; answers whether a mesh with at least one polygon exists.
+  // Loads the baked mesh or builds (or rebuilds) the mesh now; answers whether a mesh with at
+  // least one polygon exists.
   bool Build();
   bool IsBuilt() const;
-  // Milliseconds the last build took, and whether it came from the cache file.
+  // Milliseconds the last build took, whether it came from the baked file, and the key of the
+  // geometry and settings it was made from.
   double lastBuildMilliseconds() const { return lastBuildMs_; }
   bool lastBuildFromCache() const { return lastFromCache_; }
+  uint64_t geometryKey() const { return geometryKey_; }
+
+  // The bake step of the build: while a folder is set, every surface with a cache file builds
+  // its mesh and writes it to <folder>/<cache file>, never reading one. Empty: play as usual.
+  static void SetBakeFolder(std::string folder);
 
   void Start() override;
   void OnDestroy() override;
 
  private:
+  std::string Where() const;
+
   double lastBuildMs_ = 0;
   bool lastFromCache_ = false;
+  uint64_t geometryKey_ = 0;
 };
 
 }  // namespace np

@@ -44,10 +44,23 @@ std::vector<std::string> ListDataFiles() {
   return out;
 }
 
-LoadResult CheckDataFile(const std::string& assetPath) {
-  return SceneLoader::Check(assetPath, [&](Scene& scene, std::vector<std::string>& errors) {
+CheckResult CheckDataFile(const std::string& assetPath) {
+  CheckResult result;
+  static_cast<LoadResult&>(result) = SceneLoader::Check(assetPath, [&](Scene& scene, std::vector<std::string>& errors) {
     for (GameObject* r : scene.roots()) Visit(*r, assetPath, "", errors);
   });
+  nlohmann::json data;
+  std::string err;
+  const std::string full = Assets::Resolve(assetPath);
+  if (full.empty() || !SceneLoader::ReadJsonFile(full, data, err) || !data.is_object() || !data.contains("unbuilt"))
+    return result;
+  const nlohmann::json& unbuilt = data["unbuilt"];
+  if (unbuilt.is_string() && !unbuilt.get<std::string>().empty())
+    result.unbuilt = unbuilt.get<std::string>();
+  else
+    result.errors.push_back(assetPath + ": unbuilt: expected a text saying what is still missing, got " +
+                            detail::DescribeJson(unbuilt));
+  return result;
 }
 
 }  // namespace np

@@ -13,8 +13,14 @@ namespace np {
 // Asset-relative paths of every scene and template file under the asset roots.
 std::vector<std::string> ListDataFiles();
 
+// What checking one file found. A file that is still a shell says so with a top-level
+// "unbuilt": "what is missing"; that is reported as a warning, never an error.
+struct CheckResult : LoadResult {
+  std::string unbuilt;  // what the file says it still lacks; empty when it claims to be built
+};
+
 // Checks one scene or template file, including every registered extra check.
-LoadResult CheckDataFile(const std::string& assetPath);
+CheckResult CheckDataFile(const std::string& assetPath);
 
 // A further check that a subsystem adds (animation events, for example). It sees every object of
 // the checked file after the file has loaded without errors, and adds its own errors.

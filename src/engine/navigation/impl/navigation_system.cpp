@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include <DetourCommon.h>
@@ -69,17 +70,79 @@ int Log2(int v) {
   return r;
 }
 
-// What a cache file starts with; the rest is the tiles, each as its size and its bytes.
-struct CacheHeader {
-  uint32_t magic = 0x4e504e56;  // "NPNV"
-  uint32_t version = 1;
-  uint64_t geometryHash = 0;
-  float settings[6] = {};
-  int tileSize = 0;
-  float orig[3] = {};
-  int tilesX = 0, tilesZ = 0;
-  int tileCount = 0;
+// A baked mesh file: this header, then the tiles, each as its size and its bytes. The payload
+// hash catches a damaged file before Detour reads a tile.
+constexpr uint32_t kBakeMagic = 0x4e504e56;  // "NPNV"
+constexpr uint32_t kBakeVersion = 2;         // raise when the builder or the format changes
+struct BakeHeader {
+  uint32_t magic = kBakeMagic;
+  uint32_t version = kBakeVersion;
+  uint64_t key = 0;
+  int32_t tilesX = 0, tilesZ = 0;
+  int32_t tileCount = 0;
+  int32_t reserved = 0;
+  uint64_t payloadBytes = 0;
+  uint64_t payloadHash = 0;
 };
+
+// A word-at-a-time hash: the house's triangles hash in well under a millisecond.
+class Hasher {
+ public:
+  void Add(const void* data, size_t n) {
+    auto* p = static_cast<const unsigned char*>(data);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      Mix(w);
+    }
+    uint64_t tail = 0;
+    if (n > i) std::memcpy(&tail, p + i, n - i);
+    Mix(tail ^ (static_cast<uint64_t>(n) << 56));
+  }
+  template <class T>
+  void Add(const T& value) {
+    Add(&value, sizeof(value));
+  }
+  uint64_t value() const { return h_ ^ (h_ >> 31); }
+
+ private:
+  void Mix(uint64_t w) {
+    h_ = (h_ ^ w) * 0x9e3779b97f4a7c15ull;
+    h_ ^= h_ >> 29;
+  }
+  uint64_t h_ = 0xcbf29ce484222325ull;
+};
+
+void WriteBaked(const std::string& file, BakeHeader header, const std::vector<std::pair<unsigned char*, int>>& tiles) {
+  Hasher payload;
+  for (auto& t : tiles) {
+    payload.Add(t.second);
+    payload.Add(t.first, static_cast<size_t>(t.second));
+    header.payloadBytes += sizeof(int32_t) + static_cast<uint64_t>(t.second);
+  }
+  header.tileCount = static_cast<int32_t>(tiles.size());
+  header.payloadHash = payload.value();
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+  const std::string tmp = file + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(&header), sizeof(header));
+    for (auto& t : tiles) {
+      const int32_t size = t.second;
+      out.write(reinterpret_cast<const char*>(&size), sizeof(size));
+      out.write(reinterpret_cast<const char*>(t.first), t.second);
+    }
+    out.close();
+    if (out) {
+      std::filesystem::rename(tmp, file, ec);
+      if (!ec) return;
+    }
+  }
+  std::filesystem::remove(tmp, ec);
+  Log::Warning("Navigation mesh: could not write the baked mesh \"", file, "\"");
+}
 
 }  // namespace
 
@@ -112,15 +175,16 @@ void NavGeometry::AddBox(const Mat4& m, Vec3 center, Vec3 size) {
   for (auto& f : kFaces) AddTriangle(c[f[0]], c[f[1]], c[f[2]]);
 }
 
-uint64_t NavGeometry::Hash() const {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&](const void* data, size_t n) {
-    auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  };
-  mix(vertices.data(), vertices.size() * sizeof(float));
-  mix(triangles.data(), triangles.size() * sizeof(int));
-  return h;
+uint64_t NavigationSystem::BakeKey(const NavGeometry& g, const Settings& s) {
+  Hasher h;
+  h.Add(kBakeVersion);
+  const float sv[6] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentMaxSlope, s.cellSize, s.cellHeight};
+  h.Add(sv);
+  h.Add(s.tileSize);
+  h.Add(s.layerMask);
+  h.Add(g.vertices.data(), g.vertices.size() * sizeof(float));
+  h.Add(g.triangles.data(), g.triangles.size() * sizeof(int));
+  return h.value();
 }
 
 NavGeometry NavigationSystem::CollectGeometry(World& world, uint32_t layerMask) {
@@ -282,10 +346,66 @@ bool RasterizeTile(const NavGeometry& geo, const std::vector<int>& tris, const r
   return ok;
 }
 
+// Adds the tiles of a baked mesh to the cache when the file is whole and made for this geometry.
+NavigationSystem::Baked LoadBaked(const std::string& file, const BakeHeader& expected, const dtTileCacheParams& params,
+                                  dtTileCache& cache, std::string& problem) {
+  using Baked = NavigationSystem::Baked;
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return Baked::Missing;
+  const auto size = static_cast<uint64_t>(in.tellg());
+  in.seekg(0);
+  BakeHeader stored;
+  if (size < sizeof(stored) || !in.read(reinterpret_cast<char*>(&stored), sizeof(stored)) || stored.magic != kBakeMagic) {
+    problem = "not a baked navigation mesh";
+    return Baked::Damaged;
+  }
+  if (stored.version != kBakeVersion || stored.key != expected.key) return Baked::Stale;
+  if (stored.tilesX != expected.tilesX || stored.tilesZ != expected.tilesZ || stored.tileCount < 0 ||
+      stored.tileCount > params.maxTiles || stored.payloadBytes != size - sizeof(stored)) {
+    problem = "its size does not match its header";
+    return Baked::Damaged;
+  }
+  std::vector<unsigned char> payload(static_cast<size_t>(stored.payloadBytes));
+  if (!in.read(reinterpret_cast<char*>(payload.data()), static_cast<std::streamsize>(payload.size()))) {
+    problem = "it could not be read";
+    return Baked::Damaged;
+  }
+  // Tiles are checked against the payload hash before any reaches Detour.
+  Hasher h;
+  std::vector<std::pair<size_t, int32_t>> tiles;
+  size_t at = 0;
+  for (int i = 0; i < stored.tileCount; ++i) {
+    int32_t tileSize = 0;
+    if (payload.size() - at < sizeof(tileSize)) break;
+    std::memcpy(&tileSize, payload.data() + at, sizeof(tileSize));
+    at += sizeof(tileSize);
+    if (tileSize <= 0 || static_cast<size_t>(tileSize) > payload.size() - at) break;
+    h.Add(tileSize);
+    h.Add(payload.data() + at, static_cast<size_t>(tileSize));
+    tiles.emplace_back(at, tileSize);
+    at += static_cast<size_t>(tileSize);
+  }
+  if (tiles.size() != static_cast<size_t>(stored.tileCount) || at != payload.size() || h.value() != stored.payloadHash) {
+    problem = "its tiles do not match their checksum";
+    return Baked::Damaged;
+  }
+  for (auto [offset, tileSize] : tiles) {
+    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(tileSize), DT_ALLOC_PERM));
+    std::memcpy(data, payload.data() + offset, static_cast<size_t>(tileSize));
+    if (dtStatusFailed(cache.addTile(data, tileSize, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+      dtFree(data);
+      problem = "a tile was refused";
+      return Baked::Damaged;
+    }
+  }
+  return Baked::Loaded;
+}
+
 }  // namespace
 
-bool NavigationSystem::Build(const NavGeometry& geo, const Settings& s, const std::string& cacheFile, bool* fromCache) {
-  if (fromCache) *fromCache = false;
+bool NavigationSystem::Build(const NavGeometry& geo, const Settings& s, const BakeFiles& files, Baked* baked,
+                             std::string* problem) {
+  if (baked) *baked = Baked::NotAsked;
   Clear();
   settings_ = s;
   if (geo.empty()) {
@@ -358,43 +478,22 @@ bool NavigationSystem::Build(const NavGeometry& geo, const Settings& s, const st
     return false;
   }
 
-  // A baked cache file saves the voxelisation when the geometry has not changed.
-  CacheHeader header;
-  header.geometryHash = geo.Hash();
-  const float sv[6] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentMaxSlope, cs, ch};
-  std::memcpy(header.settings, sv, sizeof(sv));
-  header.tileSize = tileSize;
-  rcVcopy(header.orig, cfg.bmin);
+  BakeHeader header;
+  header.key = BakeKey(geo, s);
   header.tilesX = tw;
   header.tilesZ = th;
   bool loaded = false;
-  if (!cacheFile.empty()) {
-    std::ifstream in(cacheFile, std::ios::binary);
-    CacheHeader stored;
-    if (in && in.read(reinterpret_cast<char*>(&stored), sizeof(stored)) && stored.magic == header.magic &&
-        stored.version == header.version && stored.geometryHash == header.geometryHash &&
-        std::memcmp(stored.settings, header.settings, sizeof(sv)) == 0 && stored.tileSize == tileSize &&
-        stored.tilesX == tw && stored.tilesZ == th && stored.tileCount >= 0 && stored.tileCount <= tcp.maxTiles) {
-      loaded = true;
-      for (int i = 0; i < stored.tileCount && loaded; ++i) {
-        int size = 0;
-        if (!in.read(reinterpret_cast<char*>(&size), sizeof(size)) || size <= 0 || size > (1 << 24)) {
-          loaded = false;
-          break;
-        }
-        auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<size_t>(size), DT_ALLOC_PERM));
-        if (!in.read(reinterpret_cast<char*>(data), size) ||
-            dtStatusFailed(tileCache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
-          dtFree(data);
-          loaded = false;
-        }
-      }
-      if (!loaded) {
-        Log::Warning("Navigation mesh: the cache file \"", cacheFile, "\" is damaged; building instead");
-        dtFreeTileCache(tileCache_);
-        tileCache_ = dtAllocTileCache();
-        tileCache_->init(&tcp, alloc_.get(), compressor_.get(), process_.get());
-      }
+  if (!files.read.empty()) {
+    std::string why;
+    const Baked outcome = LoadBaked(files.read, header, tcp, *tileCache_, why);
+    loaded = outcome == Baked::Loaded;
+    if (baked) *baked = outcome;
+    if (problem) *problem = why;
+    if (!loaded) {
+      // Whatever a damaged file managed to add goes; the build starts from an empty cache.
+      dtFreeTileCache(tileCache_);
+      tileCache_ = dtAllocTileCache();
+      tileCache_->init(&tcp, alloc_.get(), compressor_.get(), process_.get());
     }
   }
 
@@ -416,20 +515,7 @@ bool NavigationSystem::Build(const NavGeometry& geo, const Settings& s, const st
           tiles.push_back(l);
         }
       }
-    if (!cacheFile.empty()) {
-      std::ofstream out(cacheFile + ".tmp", std::ios::binary | std::ios::trunc);
-      header.tileCount = static_cast<int>(tiles.size());
-      out.write(reinterpret_cast<const char*>(&header), sizeof(header));
-      for (auto& t : tiles) {
-        out.write(reinterpret_cast<const char*>(&t.second), sizeof(int));
-        out.write(reinterpret_cast<const char*>(t.first), t.second);
-      }
-      out.close();
-      if (out)
-        std::rename((cacheFile + ".tmp").c_str(), cacheFile.c_str());
-      else
-        Log::Warning("Navigation mesh: could not write the cache file \"", cacheFile, "\"");
-    }
+    if (!files.write.empty()) WriteBaked(files.write, header, tiles);
   }
   for (int z = 0; z < th; ++z)
     for (int x = 0; x < tw; ++x) tileCache_->buildNavMeshTilesAt(x, z, navMesh_);
@@ -437,7 +523,6 @@ bool NavigationSystem::Build(const NavGeometry& geo, const Settings& s, const st
   query_ = dtAllocNavMeshQuery();
   query_->init(navMesh_, 4096);
   CountPolygons();
-  if (fromCache) *fromCache = loaded;
   // Obstacles that were waiting for a mesh carve it now.
   for (NavMeshObstacle* o : obstacles_) CarveObstacle(*o);
   FlushObstacles();

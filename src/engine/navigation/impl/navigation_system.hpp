@@ -2,6 +2,7 @@
 // obstacles can carve it, path queries, and a crowd that moves the agents. Engine-internal.
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <DetourCrowd.h>
@@ -23,7 +24,6 @@ struct NavGeometry {
   void AddBox(const Mat4& toWorld, Vec3 center, Vec3 size);
   void AddTriangle(Vec3 a, Vec3 b, Vec3 c);
   bool empty() const { return triangles.empty(); }
-  uint64_t Hash() const;
 };
 
 class NavigationSystem : public EngineSystem {
@@ -47,8 +47,20 @@ class NavigationSystem : public EngineSystem {
     uint32_t layerMask;
   };
   static NavGeometry CollectGeometry(World& world, uint32_t layerMask);
-  // Builds from geometry; answers whether any polygon came out. `cacheFile`: optional.
-  bool Build(const NavGeometry& geometry, const Settings& settings, const std::string& cacheFile, bool* fromCache);
+  // What a baked mesh is keyed by: the triangles, the settings and the file format. Hashing is a
+  // single pass over the triangles, far cheaper than building.
+  static uint64_t BakeKey(const NavGeometry& geometry, const Settings& settings);
+
+  // How the last Build used its baked file.
+  enum class Baked { NotAsked, Loaded, Missing, Stale, Damaged };
+  struct BakeFiles {
+    std::string read;   // a baked mesh to load when its key matches (empty: none)
+    std::string write;  // where to write the mesh after building it (empty: nowhere)
+  };
+  // Loads the baked mesh or builds from the geometry; answers whether any polygon came out.
+  // `problem` says what was wrong with a damaged file.
+  bool Build(const NavGeometry& geometry, const Settings& settings, const BakeFiles& files, Baked* baked,
+             std::string* problem);
   void Clear();
   bool built() const { return navMesh_ != nullptr && polygonCount_ > 0; }
   const NavMeshSurface* owner() const { return owner_; }
