@@ -116,6 +116,7 @@ def cycle_through(graph, members):
 def check(src, engine_modules, game_subsystems):
     faults = []
     rel = lambda p: os.path.relpath(p, src).replace(os.sep, "/")
+    allowances_used = set()
 
     # Game sources: no backend header, and the subsystem include graph.
     graph = {}
@@ -126,13 +127,20 @@ def check(src, engine_modules, game_subsystems):
         for path in sources_under(folder):
             name = rel(path)
             for number, quoted, included in includes_of(path):
-                if BACKEND.match(included) and (name, included) not in BACKEND_ALLOWED:
-                    faults.append(f"{name}:{number}: game source includes the backend header <{included}>; "
-                                  f"use the engine's interface instead")
+                if BACKEND.match(included):
+                    if (name, included) in BACKEND_ALLOWED:
+                        allowances_used.add((name, included))
+                    else:
+                        faults.append(f"{name}:{number}: game source includes the backend header <{included}>; "
+                                      f"use the engine's interface instead")
                     continue
                 first = included.split("/", 1)[0]
                 if quoted and "/" in included and first in game_subsystems and first != subsystem:
                     graph.setdefault(subsystem, {}).setdefault(first, []).append(f"{name}:{number}")
+
+    for name, included in sorted(BACKEND_ALLOWED - allowances_used):
+        if os.path.isdir(os.path.join(src, name.split("/", 1)[0])):
+            print(f"check_layering: note: {name} no longer includes <{included}>; drop its allowance")
 
     for members in strongly_connected(graph):
         cycle = cycle_through(graph, members)
