@@ -78,7 +78,7 @@ class LayeringCheck(unittest.TestCase):
         cases = ["<GL/gl.h>", "<EGL/egl.h>", "<btBulletDynamicsCommon.h>", "<bullet/btBulletCollisionCommon.h>",
                  "<Recast.h>", "<DetourNavMesh.h>", "<DetourTileCache.h>", "<AL/al.h>", "<ft2build.h>",
                  "<freetype/freetype.h>", "<hb.h>", "<harfbuzz/hb-ft.h>", "<fribidi.h>", "<vorbis/vorbisfile.h>",
-                 "<ogg/ogg.h>", "<nlohmann/json.hpp>", '"SDL.h"', "<SDL_events.h>"]
+                 "<ogg/ogg.h>", "<nlohmann/json.hpp>", '"SDL.h"', "<SDL_events.h>", '"engine/render/impl/gl.hpp"']
         for header in cases:
             with self.subTest(header=header):
                 self.write("shop/shop.hpp", f"#pragma once\n#include {header}\n")

@@ -2,7 +2,8 @@
 """Checks the include layering of the sources.
 
 Fails (exit status 1, one line per fault) when:
-  - a game source includes a header of a backend library: gameplay sees only the engine;
+  - a game source includes a header of a backend library, or an engine module's impl/ header:
+    gameplay sees only the engine's interface;
   - the game subsystems include each other in a cycle (the graph is computed from the
     `#include "<subsystem>/..."` lines; every cycle is printed with the includes that make it);
   - an engine module includes a module built after it (the order is the build order);
@@ -28,6 +29,9 @@ BACKEND = re.compile(
     r"ft2build\.h$|freetype/|hb\.h$|hb-|harfbuzz/|fribidi|"
     r"vorbis/|ogg/|nlohmann/|stb_|stb/|tiny_gltf)"
 )
+
+# The engine's own backend code, behind each module's interface.
+ENGINE_PRIVATE = re.compile(r"^engine/[^/]+/impl/")
 
 # Temporary: these two still read their records with their own JSON parser; removed once the
 # engine's record reader lands.
@@ -133,6 +137,9 @@ def check(src, engine_modules, game_subsystems):
                     else:
                         faults.append(f"{name}:{number}: game source includes the backend header <{included}>; "
                                       f"use the engine's interface instead")
+                    continue
+                if ENGINE_PRIVATE.match(included):
+                    faults.append(f"{name}:{number}: game source includes the engine's private header \"{included}\"")
                     continue
                 first = included.split("/", 1)[0]
                 if quoted and "/" in included and first in game_subsystems and first != subsystem:
