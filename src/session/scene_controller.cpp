@@ -223,7 +223,10 @@ void GameSceneController::CursorChangeState(bool) {}
 }  // namespace nightpaw
 
 using nightpaw::GameSceneController;
+using nightpaw::ISceneInterstitial;
 using nightpaw::SceneController;
+
+NP_REGISTER_INTERFACE(ISceneInterstitial) {}
 
 NP_REGISTER(SceneController, Component) {
   type.Field("LoaderPanelPrefab", &SceneController::LoaderPanelPrefab)
