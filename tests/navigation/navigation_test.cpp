@@ -5,6 +5,8 @@
 #include <fstream>
 #include <functional>
 
+#include <unistd.h>
+
 #include "engine/navigation/nav_mesh.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
 #include "engine/physics/collider.hpp"
@@ -249,7 +251,9 @@ class BakedMeshTest : public NavigationTest {
   }
 
  private:
-  std::filesystem::path dir_ = std::filesystem::temp_directory_path() / "nightpaw-bake-test";
+  // One folder per process: CTest runs the cases of this fixture side by side.
+  std::filesystem::path dir_ =
+      std::filesystem::temp_directory_path() / ("nightpaw-bake-test-" + std::to_string(::getpid()));
   std::vector<std::string> savedRoots_;
 };
 
