@@ -8,17 +8,21 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
 endif()
 set_property(GLOBAL PROPERTY NIGHTPAW_MODULES "")
 
-# np_module(<name> [DEPS targets...])
+# np_module(<name> [DEPS targets...] [BACKENDS targets...])
 # Builds every .cpp under the calling folder into the object library np_<name>. Modules register
 # their component types from static initialisers, so executables link their objects directly
 # (see np_link_modules) rather than through an archive that would drop them.
+# DEPS are the modules and libraries the module's own headers expose (PUBLIC). BACKENDS are the
+# libraries it wraps: PRIVATE, so their headers stay out of reach of every module and game source
+# above; executables still link them (CMake carries an object library's PRIVATE libraries as
+# link-only dependencies).
 function(np_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;BACKENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_library(np_${name} OBJECT ${sources})
   target_compile_options(np_${name} PRIVATE ${NIGHTPAW_WARNINGS})
   target_include_directories(np_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
-  target_link_libraries(np_${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(np_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_BACKENDS})
   target_precompile_headers(np_${name} PRIVATE "${CMAKE_SOURCE_DIR}/src/engine/core/pch.hpp")
   set_property(GLOBAL APPEND PROPERTY NIGHTPAW_MODULES np_${name})
 endfunction()

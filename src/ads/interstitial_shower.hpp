@@ -7,16 +7,15 @@
 #include "ads/ad_controller.hpp"
 #include "ads/ad_network.hpp"
 #include "engine/core/event.hpp"
+#include "session/scene_interstitial.hpp"
 
 namespace nightpaw {
 
-class InterstitialShower : public AdController {
+// EndAd (from ISceneInterstitial) is raised at once, inside ShowAd, when adverts are not possible
+// at all.
+class InterstitialShower : public AdController, public ISceneInterstitial {
  public:
   ~InterstitialShower() override;
-
-  // The interstitial business of one request is over: shown and closed, or nothing shown. When
-  // adverts are not possible at all it is raised at once, inside ShowAd.
-  np::Event<> EndAd;
 
   float DurationWaitingAd = 2;         // seconds to wait for a load; the default show time limit
   float DurationWaitAdShowState = -1;  // the show time limit; -1 uses DurationWaitingAd
@@ -24,10 +23,10 @@ class InterstitialShower : public AdController {
   bool ShowAdBeetwenScenes = true;     // kept for the scenes' data; scene loading decides
 
   virtual void AdSelectorAction();
-  virtual void ShowAd();
+  void ShowAd() override;
   // Builds a new adapter for the current service and starts loading. A request while an advert
   // is being waited for or shown leaves that advert alone.
-  void RequestInterstitial();
+  void RequestInterstitial() override;
 
   InterstitialStater* AdNetwork() const { return _AdNetwork.get(); }
   bool IsBusy() const { return _isBusy; }

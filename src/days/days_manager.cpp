@@ -184,7 +184,7 @@ std::string DaysManager::GetTask() {
 }  // namespace nightpaw
 
 using nightpaw::DaysManager;
-NP_REGISTER(DaysManager, Component) {
+NP_REGISTER(DaysManager, DayCycle) {
   type.Field("_days", &DaysManager::_days)
       .Field("_bed", &DaysManager::_bed)
       .Field("_defaultBadCutScene", &DaysManager::_defaultBadCutScene)

@@ -9,6 +9,7 @@
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
 #include "items/core/tasker.hpp"
+#include "player/day_cycle.hpp"
 #include "session/scene_controller.hpp"
 
 namespace nightpaw {
@@ -16,14 +17,11 @@ namespace nightpaw {
 class BedItem;
 class GameSceneController;
 
-class DaysManager : public np::Component, public Tasker {
+class DaysManager : public DayCycle, public Tasker {
  public:
   using Scenes = SceneController::Scenes;
 
-  np::Event<> NewGame;    // the starting panel is over; the scene's first day begins
-  np::Event<> NextDay;    // a new day begins after sleeping
-  np::Event<> GoesOnDay;  // the same day goes on after a respawn
-  np::Event<> EndDay;     // the player has lain down in the bed
+  // NewGame, NextDay, GoesOnDay and EndDay come from DayCycle.
 
   std::vector<np::Ref<DayEvent>> _days;  // one per day, in ascending order
   np::Ref<BedItem> _bed;                // using it ends the day
@@ -31,7 +29,7 @@ class DaysManager : public np::Component, public Tasker {
   std::vector<Scenes> _nextBadCutScenes;
 
   int TotalDays() const { return _totalDays; }
-  bool IsNewDay() const { return _isNewDay; }
+  bool IsNewDay() const override { return _isNewDay; }
   bool IsLastDay() const;
   // The current day; none when the days list does not hold the session's current day.
   DayEvent* CurrentDay();
@@ -39,15 +37,15 @@ class DaysManager : public np::Component, public Tasker {
   Scenes CurrentScene() const { return _currentScene; }
 
   // The sleep animation has ended: advance the day, then the advert and the day window.
-  void CreateNewDay();
+  void CreateNewDay() override;
   // A death with lives left: the same day goes on after the advert and the day window.
-  void ContinueDay();
+  void ContinueDay() override;
   // The last life is lost: load a nightmare scene.
-  void DayOver();
+  void DayOver() override;
   // The next nightmare scenes shown (for two losses) are `scene`.
   void SetPriorityBadScene(Scenes scene);
   // A death in ghost mode: an advert without a window.
-  void ShowAdForGhostPlayer();
+  void ShowAdForGhostPlayer() override;
 
   // The first half of CreateNewDay: the day number goes up and the next day becomes current.
   void SetNextDay();

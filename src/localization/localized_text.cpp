@@ -11,8 +11,8 @@
 #include "localization/localization_manager.hpp"
 #include "localization/text_manager.hpp"
 #include "platform/device_info.hpp"
+#include "session/panels.hpp"
 #include "session/scene_controller.hpp"
-#include "ui/ui_group.hpp"
 
 namespace nightpaw {
 

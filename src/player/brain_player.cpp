@@ -1,13 +1,13 @@
 #include "player/brain_player.hpp"
 
-#include "days/days_manager.hpp"
+#include "player/day_cycle.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/scene/layers.hpp"
 #include "engine/scene/registry.hpp"
-#include "items/hand/eyes_player.hpp"
+#include "player/player_eyes.hpp"
 #include "player/dream_player.hpp"
 #include "player/fps_controller_player.hpp"
 #include "player/live_player.hpp"
@@ -186,10 +186,14 @@ np::Routine BrainPlayer::TeleportRoutine(np::Ref<np::GameObject> portingPoint, s
 }  // namespace nightpaw
 
 using nightpaw::BrainPlayer;
+using nightpaw::DayCycle;
 using nightpaw::ILive;
 using nightpaw::Player;
+using nightpaw::PlayerEyes;
 NP_REGISTER_INTERFACE(ILive) {}
 NP_REGISTER_ABSTRACT(Player, Component) {}
+NP_REGISTER_ABSTRACT(PlayerEyes, Component) {}
+NP_REGISTER_ABSTRACT(DayCycle, Component) {}
 NP_REGISTER(BrainPlayer, Component) {
   type.Field("AudioSource", &BrainPlayer::AudioSource)
       .Field("_headPlayer", &BrainPlayer::_headPlayer)

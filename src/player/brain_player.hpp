@@ -27,10 +27,10 @@ class GameObject;
 namespace nightpaw {
 
 class BrainPlayer;
-class DaysManager;
+class DayCycle;
 class DifficultyManager;
 class DreamPlayer;
-class EyesPlayer;
+class PlayerEyes;
 class FPSControllerPlayer;
 class HeadPlayer;
 class IDreamChanger;
@@ -98,10 +98,10 @@ class BrainPlayer : public np::Component, public ILive {
   // Configuration.
   np::Ref<np::AudioSource> AudioSource;  // the player's shared sound source
   np::Ref<HeadPlayer> _headPlayer;
-  np::Ref<nightpaw::DaysManager> _daysManager;
+  np::Ref<DayCycle> _daysManager;
   np::Ref<nightpaw::DreamPlayer> _dreamPlayer;
   np::Ref<nightpaw::DifficultyManager> _difficultyManager;
-  np::Ref<EyesPlayer> _eyesPlayer;
+  np::Ref<PlayerEyes> _eyesPlayer;
 
   // A fatal hit: the death sequence, or in ghost mode only an advert request.
   void KillPlayer();
@@ -111,7 +111,7 @@ class BrainPlayer : public np::Component, public ILive {
   void SetNewPlayerLocation(np::GameObject* portingPoint, IDreamChanger* dreamChanger,
                             np::GameObject* newPlayerSpawnPoint);
 
-  nightpaw::DaysManager* DaysManager() const { return _daysManager.Get(); }
+  DayCycle* DaysManager() const { return _daysManager.Get(); }
   nightpaw::DifficultyManager* DifficultyManager() const { return _difficultyManager.Get(); }
   nightpaw::LivePlayer* LivePlayer() const { return _livePlayer.Get(); }
   nightpaw::DreamPlayer* DreamPlayer() const { return _dreamPlayer.Get(); }

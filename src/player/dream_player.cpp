@@ -1,6 +1,6 @@
 #include "player/dream_player.hpp"
 
-#include "days/days_manager.hpp"
+#include "player/day_cycle.hpp"
 #include "engine/animation/animator.hpp"
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_source.hpp"
@@ -30,7 +30,7 @@ void DreamPlayer::Awake() {
   }
 }
 
-nightpaw::DaysManager* DreamPlayer::DaysManager() const { return _daysManager.Get(); }
+DayCycle* DreamPlayer::DaysManager() const { return _daysManager.Get(); }
 
 void DreamPlayer::OnNewGame() {
   if (auto* days = _daysManager.Get()) days->NewGame.Unsubscribe(this, &DreamPlayer::OnNewGame);

@@ -49,7 +49,7 @@ class DreamPlayer : public np::Component {
 
   BedCutSceneAnimations* CurrentBedCutScene() const { return _currentBedCutScene.Get(); }
   nightpaw::BrainPlayer* BrainPlayer() const { return _brainPlayer.Get(); }
-  nightpaw::DaysManager* DaysManager() const;
+  DayCycle* DaysManager() const;
 
  protected:
   void Awake() override;
@@ -61,7 +61,7 @@ class DreamPlayer : public np::Component {
 
   std::string _defaultTriggerAnimationWakeUp;
   np::Ref<BedCutSceneAnimations> _currentBedCutScene;
-  np::Ref<nightpaw::DaysManager> _daysManager;  // the one we subscribed to
+  np::Ref<DayCycle> _daysManager;  // the one we subscribed to
 };
 
 class BedCutSceneAnimations : public np::Component {

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/log.hpp"
@@ -33,65 +31,6 @@ bool TurnedEnough(np::Quat a, np::Quat b) {
 np::Vec3 Horizontal(np::Vec3 v) { return np::Vec3(v.x, 0, v.z); }
 
 }  // namespace
-
-// ---- Touch messages ----
-
-bool TouchDataWrapper::Parse(std::string_view json, TouchDataWrapper& out, std::string& error,
-                             std::vector<std::string>& skipped) {
-  out.touches.clear();
-  const nlohmann::json doc = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
-  if (doc.is_discarded()) {
-    error = "not valid JSON";
-    return false;
-  }
-  if (!doc.is_object() || !doc.contains("touches") || !doc["touches"].is_array()) {
-    error = "expected an object with a \"touches\" list";
-    return false;
-  }
-  const auto& list = doc["touches"];
-  for (size_t i = 0; i < list.size(); ++i) {
-    const auto& t = list[i];
-    const std::string where = "touch " + std::to_string(i);
-    if (!t.is_object()) {
-      skipped.push_back(where + ": not an object");
-      continue;
-    }
-    auto number = [&](const char* key, float& value) {
-      if (!t.contains(key) || !t[key].is_number()) return false;
-      const double d = t[key].get<double>();
-      if (!std::isfinite(d) || std::abs(d) > 1e7) return false;  // nan, infinities, absurd pixels
-      value = static_cast<float>(d);
-      return true;
-    };
-    TouchData data;
-    if (!t.contains("id") || !t["id"].is_number_integer()) {
-      skipped.push_back(where + ": \"id\" is not an integer");
-      continue;
-    }
-    const auto id = t["id"].get<int64_t>();
-    if (id < 0 || id > 1'000'000) {
-      skipped.push_back(where + ": \"id\" " + std::to_string(id) + " is out of range");
-      continue;
-    }
-    data.id = static_cast<int>(id);
-    if (!number("x", data.x) || !number("y", data.y)) {
-      skipped.push_back(where + ": \"x\" and \"y\" must be finite pixel positions");
-      continue;
-    }
-    if (!t.contains("phase") || !t["phase"].is_string()) {
-      skipped.push_back(where + ": \"phase\" is not a text");
-      continue;
-    }
-    data.phase = t["phase"].get<std::string>();
-    if (data.phase != "Began" && data.phase != "Moved" && data.phase != "Ended" && data.phase != "Canceled" &&
-        data.phase != "Stationary") {
-      skipped.push_back(where + ": unknown phase \"" + data.phase.substr(0, 32) + "\"");
-      continue;
-    }
-    out.touches.push_back(std::move(data));
-  }
-  return true;
-}
 
 // ---- FPSControllerPlayer: set-up ----
 

@@ -13,6 +13,7 @@
 
 #include "engine/core/event.hpp"
 #include "engine/core/types.hpp"
+#include "engine/input/touch_message.hpp"
 #include "engine/scene/field_codecs.hpp"
 #include "player/brain_player.hpp"
 
@@ -29,23 +30,9 @@ class EyeLooker;
 
 enum class TypesFPS { TouchPad = 0, Keyboard = 1 };
 
-// One touch of a web page's touch message.
-struct TouchData {
-  int id = 0;
-  float x = 0;
-  float y = 0;
-  std::string phase;
-};
-
-struct TouchDataWrapper {
-  std::vector<TouchData> touches;
-  // Parses a message such as {"touches":[{"id":3,"x":812.5,"y":240.0,"phase":"Moved"}]}.
-  // A message that is not such an object is rejected whole (false, `error` says why); a touch
-  // with a missing or wrong member, a non-finite number or an unknown phase is skipped and
-  // named in `skipped`.
-  static bool Parse(std::string_view json, TouchDataWrapper& out, std::string& error,
-                    std::vector<std::string>& skipped);
-};
+// The records of a web page's touch message; the engine reads and checks the text.
+using TouchData = np::MessageTouch;
+using TouchDataWrapper = np::TouchMessage;
 
 class FPSControllerPlayer : public np::Component {
  public:

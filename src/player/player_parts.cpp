@@ -5,7 +5,7 @@
 #include "engine/core/world.hpp"
 #include "engine/scene/registry.hpp"
 #include "engine/scene/scene_loader.hpp"
-#include "items/hand/eyes_player.hpp"
+#include "player/player_eyes.hpp"
 #include "player/dream_player.hpp"
 #include "player/fps_controller_player.hpp"
 #include "player/live_player.hpp"

@@ -58,7 +58,7 @@ class HeadPlayer : public Player {
   np::Event<> FellPlayer;
 
   np::TemplateRef _diedCameraTemplate;
-  np::Ref<EyesPlayer> _eyesPlayer;
+  np::Ref<PlayerEyes> _eyesPlayer;
 
   void OpenEyes();
   void CloseEyes();

@@ -1,5 +1,6 @@
 #include "session/panels.hpp"
 
+#include "engine/core/world.hpp"
 #include "engine/scene/registry.hpp"
 #include "session/scene_controller.hpp"
 
@@ -36,11 +37,18 @@ void LoaderPanel::OnIncrementProgress(float progress) {
       controller->IncrementProgess.Unsubscribe(this, &LoaderPanel::OnIncrementProgress);
 }
 
+void PanelBlocker::Show() { gameObject().SetActive(true); }
+void PanelBlocker::Close() {
+  gameObject().SetActive(false);
+  np::Destroy(gameObject());
+}
+
 }  // namespace nightpaw
 
 using nightpaw::DayWindow;
 using nightpaw::LoaderPanel;
 using nightpaw::LoaderProgressBar;
+using nightpaw::PanelBlocker;
 using nightpaw::PanelSceneController;
 
 NP_REGISTER_ABSTRACT(PanelSceneController, Component) {}
@@ -49,3 +57,4 @@ NP_REGISTER(LoaderPanel, PanelSceneController) {
   type.Field("_progressBar", &LoaderPanel::_progressBar).Field("_sceneController", &LoaderPanel::_sceneController);
 }
 NP_REGISTER(DayWindow, PanelSceneController) {}
+NP_REGISTER(PanelBlocker, Component) {}

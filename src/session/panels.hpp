@@ -1,4 +1,5 @@
-// The panels a scene controller shows: the loading panel with its progress bar, and the day window.
+// The panels a scene controller shows: the loading panel with its progress bar, and the day window;
+// and the blocker other panels put up over what lies under them.
 #pragma once
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
@@ -43,5 +44,12 @@ class LoaderPanel : public PanelSceneController {
 
 // The window between days; its content (the day's number) is authored.
 class DayWindow : public PanelSceneController {};
+
+// A full-screen blocker that stops input to what lies under it.
+class PanelBlocker : public np::Component {
+ public:
+  void Show();
+  void Close();
+};
 
 }  // namespace nightpaw

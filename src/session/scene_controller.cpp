@@ -1,12 +1,12 @@
 #include "session/scene_controller.hpp"
 
-#include "ads/interstitial_shower.hpp"
 #include "engine/core/log.hpp"
 #include "engine/scene/registry.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "session/game_session_data.hpp"
 #include "session/panels.hpp"
+#include "session/scene_interstitial.hpp"
 
 namespace nightpaw {
 namespace {
@@ -21,7 +21,16 @@ const char* SceneController::SceneName(Scenes scene) {
   return "";
 }
 
-void SceneController::Start() { StartRoutine(SceneStart()); }
+void SceneController::Start() {
+  if (InterstitialShower && !Interstitial())
+    np::Log::Error("SceneController on \"", gameObject().name(), "\": InterstitialShower \"",
+                   InterstitialShower->gameObject().name(), "\" is not an interstitial; scene changes show no advert");
+  StartRoutine(SceneStart());
+}
+
+ISceneInterstitial* SceneController::Interstitial() const {
+  return dynamic_cast<ISceneInterstitial*>(InterstitialShower.Get());
+}
 
 np::Routine SceneController::SceneStart() {
   // The preload scene (build index 0) never shows a starting panel.
@@ -124,7 +133,7 @@ np::Routine SceneController::Loading(std::string sceneName) {
     if (progress >= kEngineProgressReady) break;
   }
 
-  auto* shower = InterstitialShower.Get();
+  auto* shower = Interstitial();
   if (!shower || GameSessionData::CurrentPlatform == GameSessionData::STANDALONE) {
     FinishLoading();
   } else {
@@ -136,7 +145,7 @@ np::Routine SceneController::Loading(std::string sceneName) {
 }
 
 void SceneController::OnEndAdBeforeActivation() {
-  if (auto* shower = InterstitialShower.Get()) shower->EndAd.Unsubscribe(this, &SceneController::OnEndAdBeforeActivation);
+  if (auto* shower = Interstitial()) shower->EndAd.Unsubscribe(this, &SceneController::OnEndAdBeforeActivation);
   FinishLoading();
 }
 
@@ -152,7 +161,7 @@ void GameSceneController::CreatePanel() { _dayWindow = dynamic_cast<DayWindow*>(
 void GameSceneController::RemovePanel() { HideLoaderPanel(_dayWindow.Get()); }
 
 void GameSceneController::ShowAdAndInfoWindow() {
-  auto* shower = InterstitialShower.Get();
+  auto* shower = Interstitial();
   if (!shower) {
     StartRoutine(ShowWindowWithoutAd());
     return;
@@ -175,7 +184,7 @@ np::Routine GameSceneController::CloseWindowAfterDelay() {
 }
 
 void GameSceneController::OnEndAdDayWindow() {
-  if (auto* shower = InterstitialShower.Get()) {
+  if (auto* shower = Interstitial()) {
     shower->EndAd.Unsubscribe(this, &GameSceneController::OnEndAdDayWindow);
     shower->RequestInterstitial();
   }
@@ -183,14 +192,14 @@ void GameSceneController::OnEndAdDayWindow() {
 }
 
 void GameSceneController::TryShowIntersitialRunTimeGameProcess() {
-  auto* shower = InterstitialShower.Get();
+  auto* shower = Interstitial();
   if (!shower) return;
   shower->EndAd.Subscribe(this, &GameSceneController::OnEndAdRunTime);
   shower->ShowAd();
 }
 
 void GameSceneController::OnEndAdRunTime() {
-  if (auto* shower = InterstitialShower.Get()) {
+  if (auto* shower = Interstitial()) {
     shower->EndAd.Unsubscribe(this, &GameSceneController::OnEndAdRunTime);
     shower->RequestInterstitial();
   }
@@ -200,7 +209,7 @@ void GameSceneController::ShowAdOnWebGL() {
   np::Button* button = _buttonGoOnForWebGL.Get();
   if (!button) return;
   button->SetInteractable(false);
-  auto* shower = InterstitialShower.Get();
+  auto* shower = Interstitial();
   if (!shower) {
     StartRoutine(CloseWindowAfterDelay());
     return;
@@ -214,7 +223,10 @@ void GameSceneController::CursorChangeState(bool) {}
 }  // namespace nightpaw
 
 using nightpaw::GameSceneController;
+using nightpaw::ISceneInterstitial;
 using nightpaw::SceneController;
+
+NP_REGISTER_INTERFACE(ISceneInterstitial) {}
 
 NP_REGISTER(SceneController, Component) {
   type.Field("LoaderPanelPrefab", &SceneController::LoaderPanelPrefab)

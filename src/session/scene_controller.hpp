@@ -18,7 +18,7 @@ class SceneLoadOperation;
 
 namespace nightpaw {
 
-class InterstitialShower;
+class ISceneInterstitial;
 class LoaderPanel;
 class DayWindow;
 class PanelSceneController;
@@ -61,7 +61,7 @@ class SceneController : public np::Component {
 
   np::TemplateRef LoaderPanelPrefab;
   float DelayLoadingTime = 0;  // seconds the starting panel stays up; the day window's time too
-  np::Ref<nightpaw::InterstitialShower> InterstitialShower;
+  np::Ref<np::Component> InterstitialShower;  // implements ISceneInterstitial
 
   // The panel shown now, if any.
   np::Ref<nightpaw::LoaderPanel> LoaderPanel;
@@ -94,6 +94,8 @@ class SceneController : public np::Component {
 
  protected:
   void Start() override;
+  // The scene's interstitial; none when not set or when the component is no interstitial.
+  ISceneInterstitial* Interstitial() const;
 
  private:
   np::Routine SceneStart();

@@ -103,12 +103,6 @@ void CreatorCanvasUIGroup::SetTitle(const DynamicContent& content) {
   title->SetText(TextManager::GetTextByKey(content.Title().key));
 }
 
-void PanelBlocker::Show() { gameObject().SetActive(true); }
-void PanelBlocker::Close() {
-  gameObject().SetActive(false);
-  np::Destroy(gameObject());
-}
-
 NP_REGISTER_ABSTRACT(UIElement, Component) {}
 NP_REGISTER(UIMarker, UIElement) {}
 NP_REGISTER_ABSTRACT(UIGroup, UIElement) {}
@@ -120,6 +114,5 @@ NP_REGISTER(CreatorCanvasUIGroup, CanvasUIGroup) {
   type.Field("_nervousSystemPlayer", &CreatorCanvasUIGroup::_nervousSystemPlayer);
   type.Field("_sceneController", &CreatorCanvasUIGroup::_sceneController);
 }
-NP_REGISTER(PanelBlocker, Component) {}
 
 }  // namespace nightpaw

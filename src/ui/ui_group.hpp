@@ -8,6 +8,7 @@
 #include "engine/scene/field_codecs.hpp"
 #include "localization/text_key.hpp"
 #include "localization/text_manager.hpp"
+#include "session/panels.hpp"  // PanelBlocker, which the language panel shows too
 
 namespace np {
 class Canvas;
@@ -100,13 +101,6 @@ class CreatorCanvasUIGroup : public CanvasUIGroup {
   np::Ref<DynamicContentParent> _parent;
   np::Ref<DynamicContent> _currentContent;
   int _idContent = -1;
-};
-
-// A full-screen blocker that stops input to what lies under it.
-class PanelBlocker : public np::Component {
- public:
-  void Show();
-  void Close();
 };
 
 }  // namespace nightpaw

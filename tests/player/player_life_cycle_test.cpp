@@ -41,7 +41,7 @@ class PlayerLifeCycleTest : public test::GameTest {
     nervous = brain->GetNervousSystemPlayer();
     state = brain->GetComponent<StatePlayer>();
     head = brain->GetComponent<HeadPlayer>();
-    eyes = brain->_eyesPlayer.Get();
+    eyes = dynamic_cast<EyesPlayer*>(brain->_eyesPlayer.Get());
     Record(brain->PlayerReload, "PlayerReload");
     Record(brain->PlayerDied, "PlayerDied");
     Record(brain->PlayerRespawn, "PlayerRespawn");

@@ -127,6 +127,21 @@ TEST_F(SceneFlowTest, TheDesktopBuildShowsNoAdvertBetweenScenes) {
   EXPECT_EQ(std::count(progress.begin(), progress.end(), 0.99f), 0);
 }
 
+TEST_F(SceneFlowTest, AnInterstitialReferenceToAnotherComponentIsReportedAndShowsNoAdvert) {
+  GameSessionData::CurrentPlatform = GameSessionData::ANDROID;
+  ASSERT_TRUE(LoadScene(R"({"objects": [
+      {"name": "Scene", "components": [{"type": "SceneController", "LoaderPanelPrefab": "templates/ui/loader_panel.json",
+                                        "InterstitialShower": "@ads:DayWindow"}]},
+      {"name": "Ads", "id": "ads", "components": [{"type": "DayWindow"}]}
+    ]})", "Origin", 3));
+  auto* controller = Find<SceneController>("Scene");
+  world.Step();
+  EXPECT_TRUE(np::Log::Contains("SceneController on \"Scene\": InterstitialShower \"Ads\" is not an interstitial",
+                                np::LogLevel::Error));
+  controller->LoadMainMenuScene();
+  EXPECT_TRUE(world.StepUntil([&] { return ActiveScene() == "MenuScene"; }, 600)) << "the change goes on without an advert";
+}
+
 TEST_F(SceneFlowTest, WithoutAPanelTemplateTheSceneLoadsAtOnce) {
   SceneController* controller = Build(false, true);
   world.Step();

@@ -64,7 +64,7 @@ void EyesPlayer::CloseEyes() {
 }  // namespace nightpaw
 
 using nightpaw::EyesPlayer;
-NP_REGISTER(EyesPlayer, Component) {
+NP_REGISTER(EyesPlayer, PlayerEyes) {
   type.Field("_layerMask", &EyesPlayer::_layerMask)
       .Field("_distanceTake", &EyesPlayer::_distanceTake)
       .Field("_distanceView", &EyesPlayer::_distanceView)

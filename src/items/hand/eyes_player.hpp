@@ -6,6 +6,7 @@
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
 #include "engine/scene/layers.hpp"
+#include "player/player_eyes.hpp"
 #include "ui/ui_interfaces.hpp"
 
 namespace np {
@@ -18,7 +19,7 @@ class HandPlayer;
 class Item;
 class PickUpItem;
 
-class EyesPlayer : public np::Component, public IItemSight {
+class EyesPlayer : public PlayerEyes, public IItemSight {
  public:
   // SeeItem (every frame: an unblocked item in reach) and FailInteractionItem (a refused use)
   // come from IItemSight.
@@ -33,14 +34,14 @@ class EyesPlayer : public np::Component, public IItemSight {
   void Interact();
   // Containers that hand their content to the player go through the same taking rules.
   void PickUpIt(PickUpItem& item);
-  void OpenEyes();
-  void CloseEyes();
+  void OpenEyes() override;
+  void CloseEyes() override;
   bool IsClosed() const { return _disableRaycast; }
   Item* GetSightItem() const { return _item.Get(); }
   void ResetItem();
   IUIItem* SelectedUIItem() override;
   // The camera on the eye object (or below it), found once.
-  np::Camera* GetCamera();
+  np::Camera* GetCamera() override;
 
   void Awake() override;
   void Start() override;

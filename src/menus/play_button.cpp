@@ -1,4 +1,4 @@
-#include "session/play_button.hpp"
+#include "menus/play_button.hpp"
 
 #include "ads/ads_system.hpp"
 #include "engine/core/log.hpp"

@@ -1,4 +1,4 @@
-#include "session/menu_buttons.hpp"
+#include "menus/menu_buttons.hpp"
 
 #include <string>
 
