@@ -87,6 +87,19 @@ class LayeringCheck(unittest.TestCase):
         self.write("shop/shop.hpp", "#pragma once\n#include <vector>\n#include \"engine/core/clock.hpp\"\n")
         self.assertEqual([f for f in self.faults() if f.startswith("shop/")], [])
 
+    def test_a_nested_layer_may_use_its_parent_but_not_be_used_by_it(self):
+        layers = GAME + ["shop/till"]
+        self.write("shop/till/till.hpp", '#pragma once\n#include "shop/shop.hpp"\n#include "pet/cat.hpp"\n')
+        self.write("shop/shop.hpp", "#pragma once\n")
+        self.write("pet/cat.hpp", "#pragma once\n")
+        till_cycles = lambda: [f for f in check_layering.check(self.src, ENGINE, layers)
+                               if "cycle" in f and "shop/till" in f]
+        self.assertEqual(till_cycles(), [])
+        self.write("pet/cat.hpp", '#pragma once\n#include "shop/till/till.hpp"\n')
+        cycles = till_cycles()
+        self.assertEqual(len(cycles), 1, cycles)
+        self.assertIn("pet -> shop/till", cycles[0])
+
     def test_the_json_reader_allowance_names_one_file(self):
         self.write("localization/language_file.cpp", "#include <nlohmann/json.hpp>\n")
         self.write("localization/text_manager.cpp", "#include <nlohmann/json.hpp>\n")

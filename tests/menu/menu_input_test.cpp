@@ -5,7 +5,7 @@
 #include "engine/input/scripted_input.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/ui/rect_transform.hpp"
-#include "menus/play_button.hpp"
+#include "session/menus/play_button.hpp"
 #include "support/localized_world.hpp"
 
 namespace nightpaw {

@@ -10,8 +10,8 @@
 #include "session/game_prefs.hpp"
 #include "session/game_session_data.hpp"
 #include "ads/ads_system.hpp"
-#include "menus/menu_buttons.hpp"
-#include "menus/play_button.hpp"
+#include "session/menus/menu_buttons.hpp"
+#include "session/menus/play_button.hpp"
 #include "support/localized_world.hpp"
 #include "ui/ui_group.hpp"
 

@@ -42,9 +42,9 @@ TEST(CheckOptions, TypesListsEachComponentWithItsFieldsDefaultsAndOperations) {
     const char* line;  // empty: the heading alone
   };
   const Case cases[] = {
-      {"DaysManager (base Component)", "_days list of reference to DayEvent = []"},
-      {"DaysManager (base Component)", "_bed reference to BedItem = null"},
-      {"DaysManager (base Component)", "operation CreateNewDay()"},
+      {"DaysManager (base DayCycle)", "_days list of reference to DayEvent = []"},
+      {"DaysManager (base DayCycle)", "_bed reference to BedItem = null"},
+      {"DaysManager (base DayCycle)", "operation CreateNewDay()"},
       {"AudioSource (base Component)", "_volume float = 1.0"},  // from a default-made instance
       {"AudioSource (base Component)", "_group enum AudioGroup (Effects, Music) = \"Effects\""},
       {"SceneController (base Component)", "operation LoadNextScene(text)"},

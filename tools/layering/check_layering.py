@@ -117,6 +117,16 @@ def cycle_through(graph, members):
     return members + [start]
 
 
+def unit_of(path, units):
+    """The layer a source path or include path belongs to: the longest listed folder holding it
+    (a folder such as session/menus is a layer of its own above its parent)."""
+    best = None
+    for unit in units:
+        if (path == unit or path.startswith(unit + "/")) and (best is None or len(unit) > len(best)):
+            best = unit
+    return best
+
+
 def check(src, engine_modules, game_subsystems):
     faults = []
     rel = lambda p: os.path.relpath(p, src).replace(os.sep, "/")
@@ -124,12 +134,13 @@ def check(src, engine_modules, game_subsystems):
 
     # Game sources: no backend header, and the subsystem include graph.
     graph = {}
-    for subsystem in game_subsystems:
-        folder = os.path.join(src, subsystem)
+    for top in sorted({unit.split("/", 1)[0] for unit in game_subsystems}):
+        folder = os.path.join(src, top)
         if not os.path.isdir(folder):
             continue
         for path in sources_under(folder):
             name = rel(path)
+            subsystem = unit_of(name, game_subsystems)
             for number, quoted, included in includes_of(path):
                 if BACKEND.match(included):
                     if (name, included) in BACKEND_ALLOWED:
@@ -141,9 +152,9 @@ def check(src, engine_modules, game_subsystems):
                 if ENGINE_PRIVATE.match(included):
                     faults.append(f"{name}:{number}: game source includes the engine's private header \"{included}\"")
                     continue
-                first = included.split("/", 1)[0]
-                if quoted and "/" in included and first in game_subsystems and first != subsystem:
-                    graph.setdefault(subsystem, {}).setdefault(first, []).append(f"{name}:{number}")
+                target = unit_of(included, game_subsystems) if quoted and "/" in included else None
+                if target and target != subsystem:
+                    graph.setdefault(subsystem, {}).setdefault(target, []).append(f"{name}:{number}")
 
     for name, included in sorted(BACKEND_ALLOWED - allowances_used):
         if os.path.isdir(os.path.join(src, name.split("/", 1)[0])):

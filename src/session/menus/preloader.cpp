@@ -1,4 +1,4 @@
-#include "menus/preloader.hpp"
+#include "session/menus/preloader.hpp"
 
 #include "ads/ads_system.hpp"
 #include "engine/core/log.hpp"

@@ -1,4 +1,4 @@
-#include "menus/play_button.hpp"
+#include "session/menus/play_button.hpp"
 
 #include "ads/ads_system.hpp"
 #include "engine/core/log.hpp"

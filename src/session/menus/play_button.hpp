@@ -1,7 +1,7 @@
 // The main menu's play button: it waits for the ad system's consent work before leaving the menu,
 // and the buttons that depend on it lock when it is pressed.
 #pragma once
-#include "menus/menu_buttons.hpp"
+#include "session/menus/menu_buttons.hpp"
 
 namespace nightpaw {
 

@@ -1,4 +1,4 @@
-#include "menus/menu_buttons.hpp"
+#include "session/menus/menu_buttons.hpp"
 
 #include <string>
 
