@@ -605,8 +605,11 @@ def loft(h):
     r.add(f, box("Beam", (7.0, y + LOFT_HEIGHT - 0.15, 6.0), (14.0, 0.2, 0.2), "wood_dark", collider=False))
     for i, z in enumerate([3.0, 6.0, 9.0]):
         r.add(f, box(f"Pedestal{i}", (1.2, y + 0.4, z), (0.4, 0.8, 0.4), "stone"))
-    bulb(r, "LoftBulb", (8.5, y + LOFT_HEIGHT - 0.3, 6.0), intensity=0.45, rng=6.0)
-    bulb(r, "PigeonBulb", (2.0, y + LOFT_HEIGHT - 0.3, 6.0), intensity=0.3, rng=4.0, color="#b8c4ff")
+    # The lamps of the floor below reach this floor's boxes too, and each box takes only its nearest
+    # few lights: the loft's bulbs hang low and bright so that they are the ones that count.
+    for name, (bx, bz) in [("LoftBulb", (8.5, 6.0)), ("LoftBulbEast", (12.0, 3.0)), ("LoftBulbSouth", (11.0, 10.0))]:
+        bulb(r, name, (bx, y + 1.3, bz), intensity=1.6, rng=6.0)
+    bulb(r, "PigeonBulb", (2.0, y + 1.3, 6.0), intensity=1.2, rng=5.0, color="#b8c4ff")
     r.anchor("PetPoint", (8.5, y, 6.0))
     r.anchor("HatchTop", (7.0, y, 3.5))
     r.anchor("WallBroken", (4.0, y, 6.0), 90)
@@ -633,7 +636,7 @@ def porch(h):
     pane(r, "WindowWest", "x", x0, 13.3, 0, 1.0)
     pane(r, "WindowEast", "x", x1, 13.3, 0, 1.0)
     r.add("Furniture", box("Bench", (8.1, 0.22, 13.3), (0.5, 0.44, 1.4), "wood"))
-    bulb(r, "PorchBulb", (7.0, 2.5, 13.2), intensity=0.4, rng=4.0)
+    bulb(r, "PorchBulb", (7.0, 2.5, 13.2), intensity=0.7, rng=4.5)
     r.door_frame("Outside", "z", z1, 7.0, 0, swing=1, hinge=-1)
     r.anchor("PetPoint", (7.0, 0, 13.3))
     r.anchor("Padlock0", (7.4, 1.1, 14.42), 180)
@@ -776,8 +779,11 @@ def underground(h):
     r.add(f, box("RopePost", (13.0, y + 0.8, 24.8), (0.15, 1.6, 0.15), "wood_dark"))
     r.add(f, box("GridFrame", (18.0, y + 1.3, 16.0), (2.0, 0.1, 0.3), "metal_dark", collider=False))
     r.add(f, box("PlateDoorFrame", (18.0, y + 1.3, 8.0), (2.0, 0.1, 0.3), "metal_dark", collider=False))
-    for name, (px, pz) in [("ArrivalLight", (3, 3)), ("RockLight", (18, 4)), ("RitualLight", (18, 21))]:
-        r.add("Lights", light(name, (px, y + H - 0.4, pz), color="#5d7cff", intensity=0.6, rng=7.0))
+    # Cold light with no lamp to show for it: the glow of the crystals and of the rock itself.
+    for name, (px, pz, power) in [("ArrivalLight", (3, 3, 1.2)), ("CorridorLight", (10, 3, 0.8)),
+                                  ("RockLight", (18, 4, 1.3)), ("CorridorBLight", (18, 12, 0.8)),
+                                  ("RitualLight", (18, 21, 1.6)), ("CrystalLight", (18, 24.4, 1.2))]:
+        r.add("Lights", light(name, (px, y + H - 0.6, pz), color="#8aa2ff", intensity=power, rng=8.0))
     r.anchor("PetPoint", (18.0, y, 19.0))
     r.anchor("Arrival", (3.0, y, 3.0), 90)
     r.anchor("ArrivalPoint", (2.5, y, 3.0))
@@ -805,8 +811,12 @@ def underground(h):
 
 
 def outside(h):
-    """What belongs to no room: the moon."""
+    """What belongs to no room: the moon, and the yard seen through the outer doors (to look at
+    only: it has no collider, so nothing walks out of the house on it)."""
     g = h.group("Outside")
+    for i, (x0, x1, z0, z1) in enumerate([(-20, 30, -20, 0), (-20, 30, 12, 30), (-20, -4, 0, 12), (14, 30, 0, 12),
+                                          (-4, 0, 6.5, 12)]):
+        g.add(box(f"Yard{i}", ((x0 + x1) / 2, -0.03, (z0 + z1) / 2), (x1 - x0, 0.04, z1 - z0), "stone", collider=False))
     g.add(light("Moonlight", (7, 10, 6), kind="Directional", color="#6f86b8", intensity=0.22,
                 rotation=[-35, 200, 0], shadows="Soft"))
 
