@@ -272,6 +272,7 @@ def hallway(h):
     r.door_frame("LivingRoom", "x", 5, 6.0, 0, swing=-1, hinge=1)
     r.door_frame("StorageRoom", "x", 5, 4.0, 0, swing=-1, hinge=-1)
     r.door_frame("Bathroom", "z", 3, 6.8, 0, swing=-1, hinge=1)
+    r.door_frame("CellarStairs", "z", 6.8, 5.65, 0, swing=-1, hinge=-1)
     r.anchor("PetPoint", (7.0, 0, 5.0))
     r.anchor("DeliverySpot", (7.0, 0, 10.6))
     r.anchor("ExitTrigger", (7.0, 0, 9.4))
@@ -293,7 +294,6 @@ def cellar_stairs(h):
     r.wall_x("WallShaft", 6.3, 6.8, 12, 0, "wallpaper_beige")
     r.wall_z("WallShaftSouth", 12, 5, 6.3, 0, "wallpaper_green")
     r.wall_z("WallShaftNorth", 6.8, 5, 6.3, 0, "wallpaper_beige", [(5.15, 6.15, DOOR[0], DOOR[1])])
-    r.door_frame("CellarStairs", "z", 6.8, 5.65, 0, swing=1, hinge=-1)
     # The flight down, along x 5..6.3 from z 6.8 (top) to z 11 (bottom).
     flight(r, "Stairs", 5.0, 6.3, 6.8, 11.0, 0, Y_CELLAR, 16, base=Y_CELLAR)
     # The lobby at the foot of the stairs, with the doors to the cellar rooms.
