@@ -33,10 +33,10 @@ TEST_F(HouseNavigationTest, TheCatsPlacesLieOnTheMesh) {
         "Kitchen/PetPoint", "Kitchen/BowlPlace", "Kitchen/FoodPoint", "Kitchen/Patrol0", "Kitchen/Patrol1",
         "Kitchen/MouseHole0", "Kitchen/MouseHole1", "Kitchen/MouseHole2", "LivingRoom/PetPoint", "LivingRoom/ToyZone0",
         "LivingRoom/ToyZone1", "LivingRoom/ToyZone2", "LivingRoom/Patrol0", "LivingRoom/Patrol1", "Bathroom/PetPoint",
-        "StorageRoom/PetPoint", "StorageRoom/StickMouseHole", "CraftRoom/PetPoint", "Bedroom/PetPoint",
-        "Bedroom/LoungerPlace", "Landing/PetPoint", "Loft/PetPoint", "Porch/PetPoint", "CellarStairs/PetPoint",
-        "Laundry/PetPoint", "CellarRoom/PetPoint", "BoilerCorridor/PetPoint", "SnowCellar/PetPoint",
-        "Underground/PetPoint", "Underground/ArrivalPoint"}) {
+        "StorageRoom/PetPoint", "StorageRoom/StickMouseHole", "StorageRoom/Patrol0", "CraftRoom/PetPoint",
+        "CraftRoom/Patrol0", "Bedroom/PetPoint", "Bedroom/LoungerPlace", "Landing/PetPoint", "Loft/PetPoint",
+        "Porch/PetPoint", "CellarStairs/PetPoint", "Laundry/PetPoint", "CellarRoom/PetPoint",
+        "BoilerCorridor/PetPoint", "SnowCellar/PetPoint", "Underground/PetPoint", "Underground/ArrivalPoint"}) {
     np::NavMeshHit hit;
     EXPECT_TRUE(np::NavMesh::SamplePosition(At(anchor), &hit, 0.5f)) << anchor << " is off the mesh";
   }

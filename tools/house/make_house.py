@@ -461,6 +461,7 @@ def storage_room(h):
     r.anchor("StickMouseHole", (0.08, 0, 1.2), 90)
     for i, p in enumerate([(1.5, 0.4, 0.35), (2.5, 1.0, 0.35), (3.5, 1.6, 0.35)]):
         r.anchor(f"Drawer{i}", p)
+    r.anchor("Patrol0", (3.0, 0, 2.8))  # added to the hostile cat's round when the storage door turns
 
 
 def craft_room(h):
@@ -492,6 +493,7 @@ def craft_room(h):
     r.anchor("Wire", (-3.45, 0.9, 4.7))
     r.anchor("Plate", (-2.6, 0, 5.9))
     r.anchor("Stick", (-3.8, 0, 2.6))
+    r.anchor("Patrol0", (-1.6, 0, 5.6))
 
 
 # ---- Upper floor -------------------------------------------------------------------------------
