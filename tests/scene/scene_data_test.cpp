@@ -21,7 +21,11 @@ class TestHolder : public Component {
   std::vector<Ref<GameObject>> _list;
   TemplateRef _lamp;
   int awakes = 0;
-  void Awake() override { ++awakes; }
+  Vec3 awakePosition{0};
+  void Awake() override {
+    ++awakes;
+    awakePosition = transform().position();
+  }
 };
 
 NP_REGISTER(TestHolder, Component) {
@@ -106,12 +110,57 @@ TEST_F(SceneDataTest, EachKindOfErrorNamesFilePathAndField) {
       {R"({"objects":[{"template":"templates/lamp.json","static":true}]})", "inline.json: Lamp: static: unknown object property \"static\""},
       {R"({"objects":[{"template":"templates/lamp.json","overrides":[{"path":"Bulb","static":true}]}]})",
        "inline.json: Lamp: overrides: unknown object property \"static\" in an override without \"type\""},
+      {R"({"objects":[{"name":"A","components":[{"type":"TestHolder","_other":"@/Nope/B"}]}]})",
+       "inline.json: A: TestHolder._other: unresolved scene reference \"@/Nope/B\": no object at that path from the scene's roots"},
+      {R"({"objects":[{"name":"A"},{"name":"B","anchor":"A/Missing"}]})",
+       "inline.json: B: anchor: anchor \"A/Missing\" not found in the scene"},
+      {R"({"objects":[{"name":"A","anchor":3}]})",
+       "inline.json: A: anchor: expected an object path from the scene's roots, got 3"},
+      {R"({"objects":[{"name":"A","anchor":"B"},{"name":"B","anchor":"A"}]})",
+       "inline.json: A: anchor: anchor \"B\" depends on its own placement"},
   };
   for (const Case& c : cases) {
     auto errors = LoadText(c.text);
     ASSERT_FALSE(errors.empty()) << c.text;
     EXPECT_EQ(errors.front(), c.expected) << c.text;
   }
+}
+
+void ExpectNear(Vec3 actual, Vec3 expected, const char* what) {
+  EXPECT_LT(glm::distance(actual, expected), 1e-4f) << what << " at " << actual.x << ", " << actual.y << ", " << actual.z;
+}
+
+TEST_F(SceneDataTest, ObjectsSitAtTheirAnchorsBeforeWakingAndSceneReferencesCrossTemplates) {
+  ASSERT_TRUE(SceneManager::Get().LoadSceneFile("scenes/placed.json")) << Log::Entries().back().message;
+  Scene& s = world.activeScene();
+  auto* note = s.Find("Room/Note")->GetComponent<TestHolder>();
+  auto* player = s.FindRoot("Player")->GetComponent<TestHolder>();
+  // The sink is at (12, 0, 3) turned 90 degrees: the note's offset of 1 m ahead lies along +x.
+  ExpectNear(note->transform().position(), Vec3(13, 0, 3), "the note");
+  ExpectNear(note->awakePosition, Vec3(13, 0, 3), "the note when it woke");
+  EXPECT_NEAR(note->transform().eulerAngles().y, 90.0f, 1e-3);
+  ExpectNear(s.Find("Room/Note/Pin")->transform().position(), Vec3(13, 0.5f, 3), "the note's child");
+  ExpectNear(s.FindRoot("Early")->transform().position(), Vec3(13, 1, 3), "an object anchored at the note");
+  EXPECT_EQ(note->_other.Get(), player) << "a template's scene reference";
+  EXPECT_EQ(player->_other.Get(), note) << "a scene reference into a template";
+
+  // Instantiated into the running scene, the template finds the same anchor and player.
+  std::string err;
+  GameObject* copy = Instantiate(TemplateRef{"templates/note.json", SceneLoader::LoadTemplate("templates/note.json", err)});
+  ASSERT_NE(copy, nullptr);
+  ExpectNear(copy->transform().position(), Vec3(13, 0, 3), "an instantiated note");
+  EXPECT_EQ(copy->GetComponent<TestHolder>()->_other.Get(), player);
+}
+
+TEST_F(SceneDataTest, SceneReferencesAreCheckedByTheSceneThatUsesTheTemplate) {
+  const LoadResult alone = SceneLoader::Check("templates/note.json");
+  EXPECT_TRUE(alone.ok()) << alone.Describe();
+  auto errors = LoadText(R"({"objects":[{"name":"Room","children":[{"template":"templates/note.json"}]}]})");
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0], "templates/note.json: Note: anchor: anchor \"House/Kitchen/Anchors/Sink\" not found in the scene");
+  EXPECT_EQ(errors[1],
+            "templates/note.json: Note: TestHolder._other: unresolved scene reference \"@/Player\": no object at that path "
+            "from the scene's roots");
 }
 
 TEST_F(SceneDataTest, OverrideOfAMissingTemplateChildIsReported) {

@@ -139,6 +139,13 @@ struct Deferred {
   std::string where;  // error prefix
 };
 
+// An object placed at an anchor: its own position and rotation are an offset in the anchor's frame.
+struct Placement {
+  GameObject* object;
+  std::string anchor;  // a path from the scene's roots
+  std::string where;
+};
+
 class Builder final : public LoadContext {
  public:
   Builder(World& world, Scene& scene, std::vector<std::string>& errors) : world_(world), scene_(scene), errors_(errors) {}
@@ -175,6 +182,11 @@ class Builder final : public LoadContext {
   void ResolveAll() {
     for (auto& r : deferred_) {
       GameObject* target = Find(r.reference, *r.scope, r.holder);
+      if (!target && IsSceneAbsolute(r.reference)) {
+        // A template read alone has no scene around it: the scene that uses it answers for these.
+        if (!alone_) errors_.push_back(r.where + "unresolved scene reference \"@" + r.reference + "\": no object at that path from the scene's roots");
+        continue;
+      }
       if (!target) {
         errors_.push_back(r.where + "unresolved reference \"@" + r.reference + "\"");
         continue;
@@ -185,7 +197,47 @@ class Builder final : public LoadContext {
     deferred_.clear();
   }
 
+  // Moves every object with an "anchor" to its anchor's pose, before anything wakes. Objects that
+  // other placements depend on (placed anchors, placed parents) are placed first.
+  void PlaceAll() {
+    std::unordered_map<const GameObject*, size_t> byObject;
+    for (size_t i = 0; i < placements_.size(); ++i) byObject[placements_[i].object] = i;
+    std::vector<int> state(placements_.size(), 0);  // 0 waiting, 1 being placed, 2 placed
+    std::function<void(size_t)> place = [&](size_t i) {
+      if (state[i] == 2) return;
+      const Placement& p = placements_[i];
+      if (state[i] == 1) {
+        errors_.push_back(p.where + "anchor \"" + p.anchor + "\" depends on its own placement");
+        state[i] = 2;
+        return;
+      }
+      state[i] = 1;
+      GameObject* anchor = FromRoots(p.anchor);
+      if (!anchor) {
+        if (!alone_) errors_.push_back(p.where + "anchor \"" + p.anchor + "\" not found in the scene");
+        state[i] = 2;
+        return;
+      }
+      auto placeFirst = [&](const Transform* t) {
+        for (; t; t = t->parent())
+          if (auto it = byObject.find(&t->gameObject()); it != byObject.end() && it->second != i) place(it->second);
+      };
+      placeFirst(&anchor->transform());
+      placeFirst(p.object->transform().parent());
+      Transform& a = anchor->transform();
+      Transform& own = p.object->transform();
+      own.SetPositionAndRotation(a.position() + a.rotation() * own.localPosition(), a.rotation() * own.localRotation());
+      state[i] = 2;
+    };
+    for (size_t i = 0; i < placements_.size(); ++i) place(i);
+    placements_.clear();
+  }
+
   void SetFile(std::string file) { file_ = std::move(file); }
+  // Reading a template alone: scene references and anchors cannot be resolved, and are not errors.
+  void SetAlone(bool alone) { alone_ = alone; }
+  // Live objects that scene references may also name (for objects instantiated into a running scene).
+  void SetOuterScene(Scene* outer) { outer_ = outer; }
   Scope& NewScope() { return scopes_.emplace_back(); }
   void UseScope(Scope& s) { scope_ = &s; }
   // Maps the clone root and external objects for Instantiate(GameObject&).
@@ -202,7 +254,27 @@ class Builder final : public LoadContext {
     return w;
   }
 
+  static bool IsSceneAbsolute(const std::string& reference) { return !reference.empty() && reference[0] == '/'; }
+
+  // An object by its path of names from the scene's roots ("House/Kitchen/Anchors/Sink").
+  GameObject* FromRoots(std::string_view path) const {
+    while (!path.empty() && (path[0] == '/' || path[0] == '@')) path.remove_prefix(1);
+    const size_t slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    for (const Scene* s : std::initializer_list<const Scene*>{&scene_, outer_}) {
+      if (!s) continue;
+      for (GameObject* r : s->roots()) {
+        if (r->name() != head) continue;
+        if (rest.empty()) return r;
+        if (Transform* t = r->transform().Find(rest)) return &t->gameObject();
+      }
+    }
+    return nullptr;
+  }
+
   GameObject* Find(const std::string& reference, Scope& scope, GameObject* holder) {
+    if (IsSceneAbsolute(reference)) return FromRoots(reference);
     if (!reference.empty() && reference[0] == '#') {  // a live object, written when cloning
       auto it = externals.find(reference);  // "#slot.generation"
       return it == externals.end() ? nullptr : it->second;
@@ -238,6 +310,15 @@ class Builder final : public LoadContext {
     }
     const std::string id = d["id"].get<std::string>();
     if (!scope_->ids.emplace(id, g).second) Error("duplicate id \"" + id + "\"");
+  }
+
+  void NoteAnchor(const json& d, GameObject& g) {
+    if (!d.contains("anchor")) return;
+    field_ = "anchor";
+    const json& v = d["anchor"];
+    if (v.is_string() && !v.get<std::string>().empty()) placements_.push_back({&g, v.get<std::string>(), Where()});
+    else Error("expected an object path from the scene's roots, got " + detail::DescribeJson(v));
+    field_.clear();
   }
 
   void ApplyCommon(const json& d, GameObject& g) {
@@ -356,7 +437,7 @@ class Builder final : public LoadContext {
     GameObject* g = Create(d, parent);
     path_.push_back(g->name());
     for (auto& [key, v] : d.items()) {
-      static const char* known[] = {"name", "id", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
+      static const char* known[] = {"name", "id", "tag", "layer", "active", "position", "rotation", "scale", "anchor", "components", "children"};
       if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known)) {
         field_ = key;
         Error("unknown object property \"" + key + "\"");
@@ -365,6 +446,7 @@ class Builder final : public LoadContext {
     }
     Register(d, g);
     ApplyCommon(d, *g);
+    NoteAnchor(d, *g);
     BuildComponents(d, *g);
     BuildChildren(d, *g, depth);
     path_.pop_back();
@@ -399,7 +481,7 @@ class Builder final : public LoadContext {
 
     path_.push_back(d.contains("name") && d["name"].is_string() ? d["name"].get<std::string>() : g->name());
     for (auto& [key, v] : d.items())
-      if (!IsOneOf(key, {"template", "name", "id", "tag", "layer", "active", "position", "rotation", "scale", "overrides",
+      if (!IsOneOf(key, {"template", "name", "id", "tag", "layer", "active", "position", "rotation", "scale", "anchor", "overrides",
                          "components", "children"})) {
         field_ = key;
         Error("unknown object property \"" + key + "\"");
@@ -407,6 +489,7 @@ class Builder final : public LoadContext {
       }
     Register(d, g);
     ApplyCommon(d, *g);
+    NoteAnchor(d, *g);
     if (d.contains("overrides")) ApplyOverrides(d["overrides"], *g);
     BuildComponents(d, *g);
     BuildChildren(d, *g, depth);
@@ -477,6 +560,9 @@ class Builder final : public LoadContext {
   std::deque<Scope> scopes_{Scope{}};
   Scope* scope_ = &scopes_.front();
   std::vector<Deferred> deferred_;
+  std::vector<Placement> placements_;
+  Scene* outer_ = nullptr;
+  bool alone_ = false;
   std::string file_;
   std::vector<std::string> path_;
   std::string field_;
@@ -496,6 +582,7 @@ LoadResult SceneLoader::LoadJsonInto(World& world, Scene& staged, const json& da
     return result;
   }
   for (const json& o : data["objects"]) b.Build(o, nullptr, 0);
+  b.PlaceAll();
   b.ResolveAll();
   return result;
 }
@@ -537,7 +624,9 @@ LoadResult SceneLoader::Check(const std::string& assetPath,
   if (data.is_object() && data.contains("object")) {
     Builder b(scratch, *staged, result.errors);
     b.SetFile(assetPath);
+    b.SetAlone(true);
     b.Build(data["object"], nullptr, 0);
+    b.PlaceAll();
     b.ResolveAll();
   } else {
     result = LoadJsonInto(scratch, *staged, data, assetPath);
@@ -619,7 +708,9 @@ GameObject* BuildAndWake(const json& object, const std::string& file, std::unord
   Builder b(world, *staged, errors);
   b.SetFile(file);
   b.externals = std::move(externals);
+  b.SetOuterScene(&world.activeScene());
   GameObject* root = b.Build(object, nullptr, 0);
+  b.PlaceAll();
   b.ResolveAll();
   if (!errors.empty() || !root) {
     for (auto& e : errors) Log::Error("Instantiate: ", e);

@@ -3,16 +3,26 @@
 // File format (JSON, comments allowed):
 //   { "objects": [ <object>... ] }                    a scene
 //   { "object": <object> }                            a template
-//   <object>   = { "name", "id", "tag", "layer", "active", "position", "rotation", "scale",
+//   <object>   = { "name", "id", "tag", "layer", "active", "position", "rotation", "scale", "anchor",
 //                  "components": [ { "type": "ClassName", "enabled": bool, "<_field>": value... } ],
 //                  "children": [ <object>... ] }
 //              | { "template": "templates/x.json", "name", "id", "position", "rotation", "scale",
-//                  "active", "overrides": [ { "path": "Child/Path", "type": "ClassName", "enabled": bool,
+//                  "anchor", "active", "overrides": [ { "path": "Child/Path", "type": "ClassName", "enabled": bool,
 //                  "<_field>": value } or { "path": "Child/Path", "active", "position"... } ],
 //                  "components": [...], "children": [...] }
 // Any other key is an error, as is a value of the wrong kind.
 // References ("@id/child/path:Type") are resolved after the whole file is read; ids are scoped to
 // their file (a template's ids are its own).
+// Scene references ("@/Root/child/path:Type") name an object by its path from the scene's roots,
+// from any file of the scene, so a day template can point at an object of a room template. They
+// resolve after the whole scene is read (for Instantiate, also against the running scene). A
+// template checked alone has no scene around it: there they are not errors; the scene that uses
+// the template reports the ones it cannot resolve, with the template's file, path and field.
+// "anchor": "House/Kitchen/Anchors/Sink" places the object at that object's world position and
+// rotation (a path from the scene's roots) after the scene is read and before anything wakes; the
+// object's own "position" and "rotation" are then an offset in the anchor's frame, and the
+// anchor's scale is not applied. Objects that a placement depends on (a placed anchor, a placed
+// parent) are placed first. A missing anchor is an error, except in a template checked alone.
 #pragma once
 #include <memory>
 #include <string>
