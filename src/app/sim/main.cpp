@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@ void Usage() {
   std::printf(
       "usage: nightpaw-sim [--scene NAME | --scene-file PATH] [--frames N | --seconds S]\n"
       "                    [--seed N] [--frame-delta S] [--stats] [--quiet]%s\n"
-      "Without a scene, the start-up scene (build index 0) runs. Without a length, 600 frames.\n",
+      "Without a scene, the start-up scene (build index 0) runs. Without a length, 600 frames\n"
+      "(a walkthrough or the monkey runs until it ends).\n",
       np::sim::HookUsage().c_str());
 }
 
@@ -128,9 +130,12 @@ int main(int argc, char** argv) {
   }
 
   long frames = o.frames;
-  if (frames < 0) frames = o.seconds >= 0 ? static_cast<long>(o.seconds / o.frameDelta + 0.5) : 600;
+  if (frames < 0)
+    frames = o.seconds >= 0 ? static_cast<long>(o.seconds / o.frameDelta + 0.5)
+             : np::sim::HookEndsTheRun() ? std::numeric_limits<long>::max()
+                                         : 600;
   std::vector<double> costs;
-  costs.reserve(static_cast<size_t>(frames));
+  costs.reserve(static_cast<size_t>(std::min(frames, 1L << 20)));
   for (long f = 0; f < frames; ++f) {
     const auto t0 = std::chrono::steady_clock::now();
     world.Step();

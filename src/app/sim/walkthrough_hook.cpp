@@ -66,6 +66,7 @@ const bool registeredShots = np::sim::AddHook({
 const bool registered = np::sim::AddHook({
     .option = "--walkthrough",
     .help = "play this walkthrough file through the player's input; exit 1 when a step fails",
+    .endsTheRun = true,
     .beforeLoad =
         [](np::World& world, const std::string& path) {
           std::vector<std::string> errors;
