@@ -75,10 +75,12 @@ const bool registered = np::sim::AddHook({
     .atEnd =
         [](np::World& world) {
           Soak& s = State();
-          std::printf("Monkey: %.0f s simulated, %llu frames, %llu actions, %d saves checked, slowest frame %.1f ms\n",
-                      world.time().unscaledTime, static_cast<unsigned long long>(world.frame()),
-                      static_cast<unsigned long long>(s.monkey->actions()), s.invariants.savesChecked(),
-                      s.invariants.slowestFrameMs());
+          std::printf(
+              "Monkey: %.0f s simulated, %llu frames, %llu actions, %d scenes entered, %d times in the house, %d saves "
+              "checked, slowest frame %.1f ms\n",
+              world.time().unscaledTime, static_cast<unsigned long long>(world.frame()),
+              static_cast<unsigned long long>(s.monkey->actions()), s.invariants.scenesEntered(),
+              s.invariants.houseEntered(), s.invariants.savesChecked(), s.invariants.slowestFrameMs());
           if (s.broken.empty()) return 0;
           std::printf("Monkey FAILED at frame %llu in scene %s (seed %llu): %s\n", static_cast<unsigned long long>(world.frame()),
                       world.GetSystem<np::SceneManager>().activeSceneName().c_str(),

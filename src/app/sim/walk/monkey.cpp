@@ -18,8 +18,10 @@
 namespace np::walk {
 namespace {
 
-// Widgets the monkey leaves alone: quitting would only end the soak.
+// Widgets the monkey leaves alone: quitting would only end the soak, and the shop scene has no
+// way back yet.
 bool Avoided(const GameObject& object) {
+  if (object.name() == "Shop") return true;
   for (const Component* c : object.GetComponents<Component>())
     if (c->typeInfo() && c->typeInfo()->name == "ExitApplication") return true;
   return false;
@@ -125,6 +127,7 @@ std::string Invariants::Check(World& world, double frameMs) {
   const std::string& scene = world.GetSystem<SceneManager>().activeSceneName();
   const bool sceneChanged = scene != lastScene_;
   lastScene_ = scene;
+  scenes_ += sceneChanged;
   if (!sceneChanged) {
     slowest_ = std::max(slowest_, frameMs);
     if (frameMs > frameLimitMs)
@@ -160,6 +163,7 @@ std::string Invariants::CheckPlayer(World& world) {
   if (!house_) {
     house_ = world.activeScene().FindRoot("House");
     if (!house_) return "";
+    ++houses_;
     bool first = true;
     for (Collider* c : house_->GetComponentsInChildren<Collider>()) {
       const Bounds b = c->bounds();

@@ -43,6 +43,8 @@ class Invariants {
   std::string Check(World& world, double frameMs);
   double slowestFrameMs() const { return slowest_; }
   int savesChecked() const { return saves_; }
+  int scenesEntered() const { return scenes_; }
+  int houseEntered() const { return houses_; }
 
  private:
   std::string CheckPlayer(World& world);
@@ -55,6 +57,8 @@ class Invariants {
   std::string lastScene_;
   bool wasDirty_ = false;
   int saves_ = 0;
+  int scenes_ = 0;
+  int houses_ = 0;
   double slowest_ = 0;
   size_t routinePeak_ = 0;
 };
