@@ -72,6 +72,12 @@ TEST_F(Walkthrough, TheFirstDayIsPlayedThroughTheMenusToTheSecondDay) {
   EXPECT_EQ(SavedDay(), 2) << run.output;
 }
 
+TEST_F(Walkthrough, GotoWalksDownTheStairsToTheKitchenAndBackUpToBed) {
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/house_tour.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(SavedDay(), 2) << run.output;
+}
+
 // Moves the named object by `shift` in whichever JSON file of the tree holds it; answers the files changed.
 int MoveObject(const fs::path& root, const std::string& name, const nlohmann::json& shift) {
   int changed = 0;

@@ -1,6 +1,8 @@
 #include "sim/walk/driver.hpp"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
@@ -20,8 +22,10 @@ constexpr float kMaxTurnPerFrame = 6;    // degrees: a brisk player's turn, 360 
 constexpr float kTurnGain = 0.2f;        // of the remaining angle per frame; settles without overshoot
 constexpr float kCornerReached = 0.25f;  // metres, horizontally
 constexpr float kNearEnough = 1.5f;      // an unreachable target is reached this close
+constexpr float kWiden = 0.25f;        // metres the player's capsule needs beyond the cats'
 constexpr double kStuckSeconds = 1.5;
 constexpr int kMaxReplans = 3;
+constexpr double kMeshWait = 2.0;   // seconds a new scene may take to build its navigation mesh
 constexpr double kInertWait = 1.0;  // seconds a shown widget may take to become interactable
 
 Vec3 Flat(Vec3 v) { return Vec3(v.x, 0, v.z); }
@@ -60,6 +64,24 @@ bool IsSameOrInside(const GameObject* object, const GameObject* target) {
   for (const Transform* t = object ? &object->transform() : nullptr; t; t = t->parent())
     if (&t->gameObject() == target) return true;
   return false;
+}
+
+// The mesh is baked for the smallest walkers (the cats), so its paths hug walls closer than the
+// player's capsule fits. Each inner corner moves away from the obstacle it wraps around (which
+// lies inside the angle the path turns through), as far as the mesh allows.
+void WidenCorners(std::vector<Vec3>& corners) {
+  const std::vector<Vec3> original = corners;
+  for (size_t i = 1; i + 1 < original.size(); ++i) {
+    const Vec3 c = original[i];
+    const Vec3 u = Flat(original[i - 1] - c), v = Flat(original[i + 1] - c);
+    if (glm::length(u) < 1e-3f || glm::length(v) < 1e-3f) continue;
+    const Vec3 inward = glm::normalize(u) + glm::normalize(v);
+    if (glm::length(inward) < 1e-3f) continue;  // a straight line: nothing to go round
+    Vec3 out = c - glm::normalize(inward) * kWiden;
+    NavMeshHit edge;
+    if (NavMesh::Raycast(c, out, &edge)) out = c + (edge.position - c) * 0.5f;
+    corners[i] = Vec3(out.x, c.y, out.z);
+  }
 }
 
 }  // namespace
@@ -258,7 +280,8 @@ Driver::Done Driver::Goto(const Step& step, InputSystem& input, double elapsed) 
   const Vec3 goal = target->transform().position();
   if (phase_ == 0 || corner_ >= corners_.size()) {
     if (!NavMesh::IsBuilt()) {
-      Fail(step, "this scene has no navigation mesh");
+      // The mesh is built in the scene's first frames.
+      if (elapsed > kMeshWait) Fail(step, "this scene has no navigation mesh");
       return Done::No;
     }
     NavMeshHit from, to;
@@ -270,13 +293,20 @@ Driver::Done Driver::Goto(const Step& step, InputSystem& input, double elapsed) 
       return Done::No;
     }
     corners_ = path.corners;
+    WidenCorners(corners_);
+    if (std::getenv("NIGHTPAW_WALK_DEBUG"))
+      for (const Vec3& c : corners_) Log::Info("  corner ", c.x, " ", c.y, " ", c.z);
     corner_ = corners_.size() > 1 ? 1 : 0;
     phase_ = 1;
     bestDistance_ = 1e9f;
     progressAt_ = elapsed;
   }
   Vec3 toCorner = Flat(corners_[corner_] - body);
-  while (glm::length(toCorner) < kCornerReached && corner_ + 1 < corners_.size()) toCorner = Flat(corners_[++corner_] - body);
+  while (glm::length(toCorner) < kCornerReached && corner_ + 1 < corners_.size()) {
+    toCorner = Flat(corners_[++corner_] - body);
+    bestDistance_ = 1e9f;  // progress counts towards the new corner
+    progressAt_ = elapsed;
+  }
   const float distance = glm::length(toCorner);
   if (corner_ + 1 == corners_.size() && distance < kCornerReached) {
     hands_.Release(input);
@@ -289,8 +319,17 @@ Driver::Done Driver::Goto(const Step& step, InputSystem& input, double elapsed) 
     bestDistance_ = distance;
     progressAt_ = elapsed;
   } else if (elapsed - progressAt_ > kStuckSeconds) {
+    // Furniture the cats walk under keeps the player off the mesh's nearest point: this close is there.
+    if (glm::length(Flat(goal - body)) <= kNearEnough) {
+      hands_.Release(input);
+      return Done::Yes;
+    }
     if (++replans_ > kMaxReplans) {
-      Fail(step, "stuck " + std::to_string(distance) + " m from the next corner on the way to " + PathOf(*target));
+      const Vec3 c = corners_[corner_];
+      char buf[160];
+      std::snprintf(buf, sizeof buf, "stuck %.2f m from the path's corner %zu of %zu at (%.2f, %.2f, %.2f) on the way to ",
+                    distance, corner_, corners_.size() - 1, c.x, c.y, c.z);
+      Fail(step, buf + PathOf(*target));
       return Done::No;
     }
     phase_ = 0;

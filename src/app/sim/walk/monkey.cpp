@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/character_controller.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/prefs/prefs.hpp"
@@ -171,7 +172,10 @@ std::string Invariants::CheckPlayer(World& world) {
       houseBounds_.Encapsulate(b.min()), houseBounds_.Encapsulate(b.max());
     }
   }
-  const Vec3 p = fps->transform().position();
+  // The capsule's centre: crouching shortens the capsule about its centre, which lowers the
+  // body's origin below the floor while the feet stay on it.
+  Vec3 p = fps->transform().position();
+  if (auto* capsule = fps->GetCharacterController()) p = capsule->transform().TransformPoint(capsule->center());
   const Vec3 lo = houseBounds_.min() - Vec3(kHouseMargin), hi = houseBounds_.max() + Vec3(kHouseMargin);
   char where[96];
   std::snprintf(where, sizeof where, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
