@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
@@ -294,8 +293,6 @@ Driver::Done Driver::Goto(const Step& step, InputSystem& input, double elapsed) 
     }
     corners_ = path.corners;
     WidenCorners(corners_);
-    if (std::getenv("NIGHTPAW_WALK_DEBUG"))
-      for (const Vec3& c : corners_) Log::Info("  corner ", c.x, " ", c.y, " ", c.z);
     corner_ = corners_.size() > 1 ? 1 : 0;
     phase_ = 1;
     bestDistance_ = 1e9f;
