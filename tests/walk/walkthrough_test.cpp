@@ -138,6 +138,10 @@ TEST_F(Walkthrough, AFailingStepReportsWhereAndWhy) {
       {"# opening\ntap Skip\nwait-until scene Game within 2\n", "walk:3: step \"wait-until scene Game within 2\" failed: timed out after 2 s: scene MenuScene"},
       {"look Skip within 1\n", "walk:1: step \"look Skip within 1\" failed: timed out after 1 s: no player in this scene"},
       {"wait-until pref saved_day >= 9 within 1\n", "failed: timed out after 1 s: pref saved_day = 0 (not set)"},
+      {"tap Skip\ntap Buttons/Play\ntap ModeTabs/EasyTab\ntap Continue\ntap Days/Day1\nwait-until scene Game\nwait 15\n"
+       "look KitchenFurniture/Fridge within 2\n",
+       "walk:8: step \"look KitchenFurniture/Fridge within 2\" failed: timed out after 2 s: House/KitchenFurniture/Fridge is "
+       "12.14 m from the eyes"},
   };
   for (const Case& c : cases) {
     const fs::path file = Write("walk", c.steps);

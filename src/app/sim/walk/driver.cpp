@@ -99,6 +99,11 @@ double Driver::Limit(const Step& step) const {
   if (v == "tap") return 15;
   if (v == "wait-until") return 60;
   if (v == "expect") return 0;
+  if (v == "wait") {
+    double seconds = 0;
+    ParseSeconds(step.args[0], seconds);
+    return seconds + 1;
+  }
   return 5;
 }
 
@@ -354,6 +359,10 @@ Driver::Done Driver::Look(const Step& step, InputSystem& input, double elapsed) 
   if (!target) return Done::No;
   const nightpaw::Item* seen = eyes->GetSightItem();
   if (seen && IsSameOrInside(&seen->gameObject(), target)) return Done::Yes;
+  if (fps->IsBlockPlayer()) {
+    why_ = "the player is held still (a cut scene or a window)";
+    return Done::No;
+  }
   // Aim at the middle of the object's collider; when that is hidden, at points across it.
   Vec3 aim = target->transform().position();
   Vec3 extents(0);
