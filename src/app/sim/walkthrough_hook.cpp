@@ -31,11 +31,12 @@ bool Drawing(np::World& world) { return world.GetSystem<np::RenderSystem>().back
 
 void Save(np::World& world, const std::string& name) {
   Walk& w = State();
-  if (w.shots.empty() || !Drawing(world)) {
+  if (!Drawing(world)) {
     np::Log::Info("Walkthrough screenshot \"", name, "\" not taken: the run is not drawn (use --walk-shots DIR)");
     return;
   }
-  const std::string path = (std::filesystem::path(w.shots) / (name + ".png")).string();
+  // A run drawn for another option (--screenshot, --render-stats) saves in the working folder.
+  const std::string path = (std::filesystem::path(w.shots.empty() ? "." : w.shots) / (name + ".png")).string();
   if (world.GetSystem<np::RenderSystem>().SaveScreenshot(path)) np::Log::Info("Walkthrough screenshot saved to ", path);
 }
 

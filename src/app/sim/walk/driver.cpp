@@ -115,7 +115,9 @@ void Driver::Fail(const Step& step, const std::string& why) {
 }
 
 GameObject* Driver::Target(const std::string& path) {
-  if (targetPath_ != path || !target_) {
+  // A search walks the whole scene: while the object is missing, every tenth frame.
+  const bool due = targetPath_ != path || World::Current().frame() % 10 == 0;
+  if (!target_ && due) {
     std::string error;
     target_ = FindBySuffix(World::Current(), path, error);
     targetPath_ = path;
