@@ -76,11 +76,13 @@ const bool registered = np::sim::AddHook({
         [](np::World& world) {
           Soak& s = State();
           std::printf(
-              "Monkey: %.0f s simulated, %llu frames, %llu actions, %d scenes entered, %d times in the house, %d saves "
-              "checked, slowest frame %.1f ms\n",
+              "Monkey: %.0f s simulated, %llu frames, %llu actions, %d scenes entered, %d times in the house (%.0f s), %d saves "
+              "checked, %zu routines at most, slowest frame %.1f ms\n",
               world.time().unscaledTime, static_cast<unsigned long long>(world.frame()),
               static_cast<unsigned long long>(s.monkey->actions()), s.invariants.scenesEntered(),
-              s.invariants.houseEntered(), s.invariants.savesChecked(), s.invariants.slowestFrameMs());
+              s.invariants.houseEntered(),
+              static_cast<double>(s.invariants.framesInHouse()) * world.config().frameDelta, s.invariants.savesChecked(), s.invariants.routinePeak(),
+              s.invariants.slowestFrameMs());
           if (s.broken.empty()) return 0;
           std::printf("Monkey FAILED at frame %llu in scene %s (seed %llu): %s\n", static_cast<unsigned long long>(world.frame()),
                       world.GetSystem<np::SceneManager>().activeSceneName().c_str(),

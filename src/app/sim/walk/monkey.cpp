@@ -176,6 +176,7 @@ std::string Invariants::CheckPlayer(World& world) {
   // body's origin below the floor while the feet stay on it.
   Vec3 p = fps->transform().position();
   if (auto* capsule = fps->GetCharacterController()) p = capsule->transform().TransformPoint(capsule->center());
+  ++houseFrames_;
   const Vec3 lo = houseBounds_.min() - Vec3(kHouseMargin), hi = houseBounds_.max() + Vec3(kHouseMargin);
   char where[96];
   std::snprintf(where, sizeof where, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);

@@ -44,7 +44,9 @@ class Invariants {
   double slowestFrameMs() const { return slowest_; }
   int savesChecked() const { return saves_; }
   int scenesEntered() const { return scenes_; }
+  size_t routinePeak() const { return routinePeak_; }
   int houseEntered() const { return houses_; }
+  uint64_t framesInHouse() const { return houseFrames_; }
 
  private:
   std::string CheckPlayer(World& world);
@@ -59,6 +61,7 @@ class Invariants {
   int saves_ = 0;
   int scenes_ = 0;
   int houses_ = 0;
+  uint64_t houseFrames_ = 0;
   double slowest_ = 0;
   size_t routinePeak_ = 0;
 };
