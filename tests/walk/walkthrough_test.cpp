@@ -163,6 +163,28 @@ TEST_F(Walkthrough, BadLinesAreRejectedBeforeAnythingRuns) {
   EXPECT_EQ(run.output.find("Scene \""), std::string::npos) << "a scene loaded\n" << run.output;
 }
 
+// Each fixture breaks one invariant at once; the soak stops there and says which.
+TEST_F(Walkthrough, TheMonkeyStopsOnABrokenInvariant) {
+  struct Case {
+    const char* scene;
+    const char* options;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"outside_house.json", "", "the player left the house: (8.00, 0.85, 0.00)"},
+      {"no_floor.json", "", "no floor under the player at (0.00, 1.85, 0.00)"},
+      {"far_away.json", "", "a transform holds NaN or infinity: House/Lost"},
+      {"rooms.json", "--monkey-frame-ms 0.000001", "frame took"},
+  };
+  for (const Case& c : cases) {
+    const SimResult run = Sim(std::string("--seed 2 --monkey 5 ") + c.options + " --scene-file \"" + NIGHTPAW_RUNNER_DATA +
+                              "/" + c.scene + "\"");
+    EXPECT_EQ(run.status, 1) << c.scene << "\n" << run.output;
+    EXPECT_NE(run.output.find("Monkey FAILED at frame "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(c.expected), std::string::npos) << c.scene << "\n" << run.output;
+  }
+}
+
 TEST_F(Walkthrough, TheMonkeyRejectsABadLength) {
   for (const char* bad : {"-5", "nan", "ten", "0"}) {
     const SimResult run = Sim(std::string("--monkey ") + bad);

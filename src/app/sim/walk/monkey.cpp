@@ -1,6 +1,7 @@
 #include "sim/walk/monkey.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -131,9 +132,11 @@ std::string Invariants::Check(World& world, double frameMs) {
   scenes_ += sceneChanged;
   if (!sceneChanged) {
     slowest_ = std::max(slowest_, frameMs);
-    if (frameMs > frameLimitMs)
-      return "frame took " + std::to_string(static_cast<int>(frameMs)) + " ms (limit " +
-             std::to_string(static_cast<int>(frameLimitMs)) + " ms)";
+    if (frameMs > frameLimitMs) {
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "frame took %.3f ms (limit %.3f ms)", frameMs, frameLimitMs);
+      return buf;
+    }
   }
   const size_t routines = world.RoutineCount();
   routinePeak_ = std::max(routinePeak_, routines);
