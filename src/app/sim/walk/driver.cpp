@@ -150,8 +150,11 @@ void Driver::Poll(InputSystem& input) {
     }
     const double elapsed = now - startedAt_;
     if (Run(step, input, elapsed) == Done::No) {
-      if (outcome_ == Outcome::Running && elapsed > Limit(step))
-        Fail(step, "timed out after " + std::to_string(static_cast<int>(Limit(step))) + " s" + (why_.empty() ? "" : ": " + why_));
+      if (outcome_ == Outcome::Running && elapsed > Limit(step)) {
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%g", Limit(step));
+        Fail(step, std::string("timed out after ") + limit + " s" + (why_.empty() ? "" : ": " + why_));
+      }
       if (outcome_ != Outcome::Running) hands_.Release(input);
       return;
     }
