@@ -15,6 +15,7 @@
 #include "engine/scene/registry.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/ui/selectable.hpp"
+#include "player/controls.hpp"
 #include "player/fps_controller_player.hpp"
 
 namespace np::walk {
@@ -116,6 +117,12 @@ bool Monkey::TapRandomWidget(World& world, InputSystem& input) {
 
 bool Monkey::TapControl(World& world, InputSystem& input, std::string_view typeName) {
   GameObject* control = WithComponent(world, typeName);
+  // Half the time a desktop player presses the button's key instead.
+  auto* listener = control ? control->GetComponent<nightpaw::KeyBoardListener>() : nullptr;
+  if (listener && !listener->ActiveKey().empty() && random_.Range(0, 2) == 0) {
+    hands_.Press(input, listener->ActiveKey());
+    return true;
+  }
   Vec2 point;
   std::string why;
   if (!control || Hands::TapPoint(world, *control, point, why) != Hands::Tappable::Ready) return false;
