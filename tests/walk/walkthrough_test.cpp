@@ -124,6 +124,20 @@ TEST_F(Walkthrough, SameSeedSameRun) {
   ASSERT_EQ(a.status, 0) << a.output;
   const auto passedAt = [](const std::string& s) { return s.substr(s.find("Walkthrough passed")); };
   EXPECT_EQ(passedAt(a.output), passedAt(b.output));
+
+  // The monkey too: the same actions, scenes and saves (wall-time figures left out).
+  const auto summary = [](const std::string& s) {
+    const size_t at = s.find("Monkey: ");
+    return at == std::string::npos ? s : s.substr(at, s.find(", slowest frame", at) - at);
+  };
+  fs::remove(dir_ / "prefs.json");
+  const SimResult c = Sim("--seed 5 --monkey 120");
+  fs::remove(dir_ / "prefs.json");
+  const SimResult d = Sim("--seed 5 --monkey 120");
+  ASSERT_EQ(c.status, 0) << c.output;
+  EXPECT_EQ(summary(c.output), summary(d.output));
+  fs::remove(dir_ / "prefs.json");
+  EXPECT_NE(summary(c.output), summary(Sim("--seed 6 --monkey 120").output)) << "the seed changes nothing";
 }
 
 // A failing step stops the run with exit 1 and names the step, its line, the frame and the player.
