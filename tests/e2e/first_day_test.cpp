@@ -1,5 +1,7 @@
 // End to end: the headless runner, driven only by scripted input, goes from start-up through the
-// menus into the house, sleeps in the bed and wakes on the second day.
+// menus into the house, sleeps in the bed and wakes on the second day. It keeps the recorded
+// input format (timed touches and mouse motion) working; the first day as designers write it is
+// the walkthrough tests/walkthroughs/first_day.walk.
 #include <gtest/gtest.h>
 
 #include <cstdio>

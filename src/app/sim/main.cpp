@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -36,7 +37,8 @@ void Usage() {
   std::printf(
       "usage: nightpaw-sim [--scene NAME | --scene-file PATH] [--frames N | --seconds S]\n"
       "                    [--seed N] [--frame-delta S] [--stats] [--quiet]%s\n"
-      "Without a scene, the start-up scene (build index 0) runs. Without a length, 600 frames.\n"
+      "Without a scene, the start-up scene (build index 0) runs. Without a length, 600 frames\n"
+      "(a walkthrough or the monkey runs until it ends).\n"
       "Exit status: 0 done, 1 a check at the end failed, 2 the run could not start.\n",
       np::sim::HookUsage().c_str());
 }
@@ -133,9 +135,12 @@ int main(int argc, char** argv) {
   }
 
   long frames = o.frames;
-  if (frames < 0) frames = o.seconds >= 0 ? static_cast<long>(o.seconds / o.frameDelta + 0.5) : 600;
+  if (frames < 0)
+    frames = o.seconds >= 0 ? static_cast<long>(o.seconds / o.frameDelta + 0.5)
+             : np::sim::HookEndsTheRun() ? std::numeric_limits<long>::max()
+                                         : 600;
   std::vector<double> costs;
-  costs.reserve(static_cast<size_t>(frames));
+  costs.reserve(static_cast<size_t>(std::min(frames, 1L << 20)));
   for (long f = 0; f < frames; ++f) {
     const auto t0 = std::chrono::steady_clock::now();
     world.Step();

@@ -44,6 +44,12 @@ bool HookIsFlag(const std::string& option) {
   return h && !h->takesValue;
 }
 
+bool HookEndsTheRun() {
+  for (auto& u : Used())
+    if (u.hook->endsTheRun) return true;
+  return false;
+}
+
 bool RunHooksBeforeLoad(World& world, const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     RunnerHook* h = FindHook(args[i]);

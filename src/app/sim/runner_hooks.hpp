@@ -15,6 +15,8 @@ struct RunnerHook {
   std::string option;      // e.g. "--input"
   std::string help;        // one line for the usage text
   bool takesValue = true;
+  // The run goes on until this hook ends it, when no length is given.
+  bool endsTheRun = false;
   // Called before the scene loads with the option's value; answers false to stop with an error.
   std::function<bool(World&, const std::string& value)> beforeLoad;
   // Called after every frame; answers false to end the run early.
@@ -29,6 +31,8 @@ bool AddHook(RunnerHook hook);
 std::string HookUsage();
 bool HookTakesValue(const std::string& option);
 bool HookIsFlag(const std::string& option);
+// Whether a hook in use ends the run itself (see RunnerHook::endsTheRun).
+bool HookEndsTheRun();
 bool RunHooksBeforeLoad(World& world, const std::vector<std::string>& args);
 bool RunHooksAfterFrame(World& world);
 int RunHooksAtEnd(World& world);

@@ -1,0 +1,137 @@
+#include "sim/walk/script.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "sim/walk/probes.hpp"
+
+namespace np::walk {
+namespace {
+
+// Splits a line into tokens; double quotes group words. Answers false on an unclosed quote.
+bool Tokenize(std::string_view line, std::vector<std::string>& out) {
+  std::string cur;
+  bool quoted = false, have = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      have = true;
+    } else if (!quoted && c == '#') {
+      break;
+    } else if (!quoted && (c == ' ' || c == '\t' || c == '\r')) {
+      if (have) out.push_back(std::move(cur)), cur.clear(), have = false;
+    } else {
+      cur += c;
+      have = true;
+    }
+  }
+  if (have) out.push_back(std::move(cur));
+  return !quoted;
+}
+
+// Replaces "$NAME" tokens (whole tokens or a leading part up to '/') with set values.
+bool Substitute(std::string& token, const std::map<std::string, std::string>& vars, std::string& why) {
+  if (token.empty() || token[0] != '$') return true;
+  const size_t slash = token.find('/');
+  const std::string name = token.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+  auto it = vars.find(name);
+  if (it == vars.end()) {
+    why = "\"$" + name + "\" is not set (set " + name + " VALUE before using it)";
+    return false;
+  }
+  token = it->second + (slash == std::string::npos ? "" : token.substr(slash));
+  return true;
+}
+
+// Checks a step's arguments; answers "" when well formed.
+std::string Validate(const Step& s) {
+  const auto& a = s.args;
+  const std::string& v = s.verb;
+  double d = 0;
+  if (v == "tap" || v == "goto" || v == "look")
+    return a.size() == 1 ? "" : v + " needs one object path (e.g. " + v + " Bedroom/Bed)";
+  if (v == "use" || v == "take" || v == "drop" || v == "throw" || v == "crouch") return a.empty() ? "" : v + " takes nothing";
+  if (v == "run") return a.size() == 1 && (a[0] == "on" || a[0] == "off") ? "" : "run needs on or off";
+  if (v == "key") return a.size() == 1 ? "" : "key needs one key name (e.g. key Escape)";
+  if (v == "wait") return a.size() == 1 && ParseSeconds(a[0], d) ? "" : "wait needs a number of seconds, 0 or more";
+  if (v == "screenshot") return a.size() == 1 ? "" : "screenshot needs a name";
+  if (v == "wait-until" || v == "expect") return ValidateCondition(a);
+  return "unknown step \"" + v + "\"";
+}
+
+}  // namespace
+
+bool ParseSeconds(const std::string& s, double& out) {
+  const char* end = s.data() + s.size();
+  auto r = std::from_chars(s.data(), end, out);
+  return r.ec == std::errc() && r.ptr == end && std::isfinite(out) && out >= 0;
+}
+
+Script ParseScript(std::string_view text, std::string_view sourceName, std::vector<std::string>& errors) {
+  Script script;
+  script.source = std::string(sourceName);
+  std::map<std::string, std::string> vars;
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    const size_t nl = std::min(text.find('\n', pos), text.size());
+    const std::string_view line = text.substr(pos, nl - pos);
+    pos = nl + 1;
+    ++lineNo;
+    auto fail = [&](const std::string& why) { errors.push_back(script.source + ":" + std::to_string(lineNo) + ": " + why); };
+    std::vector<std::string> tokens;
+    if (!Tokenize(line, tokens)) {
+      fail("unclosed quote");
+      continue;
+    }
+    if (tokens.empty()) continue;
+    if (tokens[0] == "set") {
+      if (tokens.size() != 3) fail("set needs a name and a value (set BED House/Bedroom/Bed)");
+      else vars[tokens[1]] = tokens[2];
+      continue;
+    }
+    Step step;
+    step.line = lineNo;
+    step.text = std::string(line.substr(0, line.find_last_not_of(" \t\r") + 1));
+    step.verb = tokens[0];
+    step.args.assign(tokens.begin() + 1, tokens.end());
+    std::string why;
+    for (auto& t : step.args)
+      if (!Substitute(t, vars, why)) break;
+    if (!why.empty()) {
+      fail(why);
+      continue;
+    }
+    // "... within S" gives the step its own time limit.
+    if (step.args.size() >= 2 && step.args[step.args.size() - 2] == "within") {
+      if (!ParseSeconds(step.args.back(), step.within) || step.within <= 0) {
+        fail("within needs a number of seconds above 0, got \"" + step.args.back() + "\"");
+        continue;
+      }
+      step.args.resize(step.args.size() - 2);
+    }
+    if (why = Validate(step); !why.empty()) {
+      fail(why);
+      continue;
+    }
+    script.steps.push_back(std::move(step));
+  }
+  return script;
+}
+
+bool LoadScript(const std::string& path, Script& out, std::vector<std::string>& errors) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    errors.push_back(path + ": the walkthrough cannot be read");
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  out = ParseScript(ss.str(), path, errors);
+  return true;
+}
+
+}  // namespace np::walk

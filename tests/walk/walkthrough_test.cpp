@@ -1,0 +1,210 @@
+// Walkthroughs through the real runner: the first day played as a walkthrough, the same file on a
+// copy of the data with the bed moved, and the reports of steps that fail.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The bed's object name in the house data; the first-day walkthrough names its path at its top.
+constexpr const char* kBedObjectName = "Bed";
+
+struct SimResult {
+  int status = -1;
+  std::string output;
+};
+
+class Walkthrough : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("nightpaw-walk-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Write(const std::string& name, const std::string& text) {
+    const fs::path p = dir_ / name;
+    std::ofstream(p) << text;
+    return p;
+  }
+
+  SimResult Sim(const std::string& args, const std::string& environment = "") {
+    const fs::path log = dir_ / "run.log";
+    const std::string command = environment + " \"" + NIGHTPAW_SIM + "\" --prefs \"" + (dir_ / "prefs.json").string() +
+                                "\" --ads lang=10 " + args + " > \"" + log.string() + "\" 2>&1";
+    SimResult run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream in(log);
+    run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return run;
+  }
+
+  int SavedDay() {
+    std::ifstream in(dir_ / "prefs.json");
+    const nlohmann::json data = nlohmann::json::parse(in, nullptr, false);
+    return data.is_object() && data.contains("values") ? data["values"].value("saved_day", 0) : 0;
+  }
+
+  fs::path dir_;
+};
+
+const std::string kFirstDay = std::string(NIGHTPAW_WALKTHROUGHS) + "/first_day.walk";
+
+TEST_F(Walkthrough, TheFirstDayIsPlayedThroughTheMenusToTheSecondDay) {
+  const SimResult run = Sim("--walkthrough \"" + kFirstDay + "\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+  EXPECT_EQ(SavedDay(), 2) << run.output;
+}
+
+TEST_F(Walkthrough, GotoWalksDownTheStairsToTheKitchenAndBackUpToBed) {
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/house_tour.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(SavedDay(), 2) << run.output;
+}
+
+// Moves the named object by `shift` in whichever JSON file of the tree holds it; answers the files changed.
+int MoveObject(const fs::path& root, const std::string& name, const nlohmann::json& shift) {
+  int changed = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false, true);
+    if (doc.is_discarded()) continue;
+    bool found = false;
+    std::function<void(nlohmann::json&)> visit = [&](nlohmann::json& j) {
+      if (j.is_object() && j.value("name", "") == name && j.contains("components")) {
+        nlohmann::json& p = j["position"];
+        if (!p.is_array()) p = {0, 0, 0};
+        for (size_t i = 0; i < 3; ++i) p[i] = p[i].get<double>() + shift[i].get<double>();
+        found = true;
+      }
+      if (j.is_structured())
+        for (auto& child : j) visit(child);
+    };
+    visit(doc);
+    if (!found) continue;
+    in.close();
+    std::ofstream(entry.path()) << doc.dump(1);
+    ++changed;
+  }
+  return changed;
+}
+
+TEST_F(Walkthrough, TheFirstDayStillPassesWithTheBedMovedHalfAMetre) {
+  const fs::path assets = dir_ / "assets";
+  fs::copy(NIGHTPAW_ASSETS_DIR, assets, fs::copy_options::recursive);
+  ASSERT_EQ(MoveObject(assets, kBedObjectName, {0.0, 0.0, 0.5}), 1) << "the bed \"" << kBedObjectName << "\" is not in the data";
+  fs::create_directories(dir_ / "generated");
+  const SimResult run = Sim("--walkthrough \"" + kFirstDay + "\"",
+                      "NIGHTPAW_ASSETS=\"" + assets.string() + "\" NIGHTPAW_GENERATED=\"" + (dir_ / "generated").string() + "\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(SavedDay(), 2) << run.output;
+}
+
+TEST_F(Walkthrough, SameSeedSameRun) {
+  const SimResult a = Sim("--seed 5 --walkthrough \"" + kFirstDay + "\"");
+  fs::remove(dir_ / "prefs.json");
+  const SimResult b = Sim("--seed 5 --walkthrough \"" + kFirstDay + "\"");
+  ASSERT_EQ(a.status, 0) << a.output;
+  const auto passedAt = [](const std::string& s) { return s.substr(s.find("Walkthrough passed")); };
+  EXPECT_EQ(passedAt(a.output), passedAt(b.output));
+
+  // The monkey too: the same actions, scenes and saves (wall-time figures left out).
+  const auto summary = [](const std::string& s) {
+    const size_t at = s.find("Monkey: ");
+    return at == std::string::npos ? s : s.substr(at, s.find(", slowest frame", at) - at);
+  };
+  fs::remove(dir_ / "prefs.json");
+  const SimResult c = Sim("--seed 5 --monkey 120");
+  fs::remove(dir_ / "prefs.json");
+  const SimResult d = Sim("--seed 5 --monkey 120");
+  ASSERT_EQ(c.status, 0) << c.output;
+  EXPECT_EQ(summary(c.output), summary(d.output));
+  fs::remove(dir_ / "prefs.json");
+  EXPECT_NE(summary(c.output), summary(Sim("--seed 6 --monkey 120").output)) << "the seed changes nothing";
+}
+
+// A failing step stops the run with exit 1 and names the step, its line, the frame and the player.
+TEST_F(Walkthrough, AFailingStepReportsWhereAndWhy) {
+  struct Case {
+    const char* steps;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"wait-until scene StartScene\nexpect scene Game\n", "walk:2: step \"expect scene Game\" failed: scene StartScene"},
+      {"tap NoSuchButton within 1\n", "walk:1: step \"tap NoSuchButton within 1\" failed: timed out after 1 s: no object's path ends with \"NoSuchButton\""},
+      {"# opening\ntap Skip\nwait-until scene Game within 2\n", "walk:3: step \"wait-until scene Game within 2\" failed: timed out after 2 s: scene MenuScene"},
+      {"look Skip within 1\n", "walk:1: step \"look Skip within 1\" failed: timed out after 1 s: no player in this scene"},
+      {"wait-until pref saved_day >= 9 within 1\n", "failed: timed out after 1 s: pref saved_day = 0 (not set)"},
+      {"tap Skip\ntap Buttons/Play\ntap ModeTabs/EasyTab\ntap Continue\ntap Days/Day1\nwait-until scene Game\nwait 15\n"
+       "look Kitchen/Furniture/Fridge within 2\n",
+       "walk:8: step \"look Kitchen/Furniture/Fridge within 2\" failed: timed out after 2 s: House/Kitchen/Furniture/Fridge is "
+       "12.14 m from the eyes"},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = Write("walk", c.steps);
+    const SimResult run = Sim("--walkthrough \"" + file.string() + "\"");
+    EXPECT_EQ(run.status, 1) << c.steps << run.output;
+    EXPECT_NE(run.output.find(c.expected), std::string::npos) << c.steps << run.output;
+    EXPECT_NE(run.output.find("  at frame "), std::string::npos) << c.steps << run.output;
+  }
+}
+
+TEST_F(Walkthrough, BadLinesAreRejectedBeforeAnythingRuns) {
+  const fs::path file = Write("walk", "tap\nfly away\nwait soon\nlook $BED\nwait-until pref saved_day >> 2\nwait 1\n");
+  const SimResult run = Sim("--walkthrough \"" + file.string() + "\"");
+  EXPECT_NE(run.status, 0) << run.output;
+  for (const char* error : {"walk:1: tap needs one object path", "walk:2: unknown step \"fly\"",
+                            "walk:3: wait needs a number of seconds", "walk:4: \"$BED\" is not set",
+                            "walk:5: pref needs a key, a comparison and a number"})
+    EXPECT_NE(run.output.find(error), std::string::npos) << error << "\n" << run.output;
+  EXPECT_EQ(run.output.find("Scene \""), std::string::npos) << "a scene loaded\n" << run.output;
+}
+
+// Each fixture breaks one invariant at once; the soak stops there and says which.
+TEST_F(Walkthrough, TheMonkeyStopsOnABrokenInvariant) {
+  struct Case {
+    const char* scene;
+    const char* options;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"outside_house.json", "", "the player left the house: (8.00, 0.85, 0.00)"},
+      {"no_floor.json", "", "no floor under the player at (0.00, 1.85, 0.00)"},
+      {"far_away.json", "", "a transform holds NaN or infinity: House/Lost"},
+      {"rooms.json", "--monkey-frame-ms 0.000001", "frame took"},
+  };
+  for (const Case& c : cases) {
+    const SimResult run = Sim(std::string("--seed 2 --monkey 5 ") + c.options + " --scene-file \"" + NIGHTPAW_RUNNER_DATA +
+                              "/" + c.scene + "\"");
+    EXPECT_EQ(run.status, 1) << c.scene << "\n" << run.output;
+    EXPECT_NE(run.output.find("Monkey FAILED at frame "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(c.expected), std::string::npos) << c.scene << "\n" << run.output;
+  }
+}
+
+TEST_F(Walkthrough, TheMonkeyRejectsABadLength) {
+  for (const char* bad : {"-5", "nan", "ten", "0"}) {
+    const SimResult run = Sim(std::string("--monkey ") + bad);
+    EXPECT_EQ(run.status, 2) << bad << run.output;
+    EXPECT_NE(run.output.find("--monkey needs a number of seconds above 0"), std::string::npos) << run.output;
+  }
+}
+
+}  // namespace
