@@ -15,6 +15,8 @@ class Text;
 
 namespace nightpaw {
 
+class IItemSight;
+class IKeyHint;
 class SceneController;
 
 // A value of a settings slider and the text key that names it.
@@ -35,7 +37,7 @@ class DinamicUI : public TextManager {
 // An on-screen button; every one starts hidden.
 class DinamicUIButton : public DinamicUI {
  public:
-  np::Ref<np::Component> KeyBoardListener;  // optional; implements IKeyHint
+  np::Ref<IKeyHint> KeyBoardListener;  // optional
 
   void Show() override;
   void Hide() override;
@@ -70,7 +72,7 @@ class ButtonKeyCodeWorker : public DinamicUIButton {
 // The name tip of the item the player looks at.
 class TipsItem : public DinamicUI {
  public:
-  np::Ref<np::Component> _eyesPlayer;  // implements IItemSight
+  np::Ref<IItemSight> _eyesPlayer;
 
   void Show() override;
   void Hide() override;

@@ -16,6 +16,7 @@ class Text;
 
 namespace nightpaw {
 
+class IPlayerPauser;
 class SceneController;
 
 class UIElement : public np::Component {};
@@ -75,7 +76,7 @@ class DynamicContentParent : public TextManager {
 
 class CreatorCanvasUIGroup : public CanvasUIGroup {
  public:
-  np::Ref<np::Component> _nervousSystemPlayer;  // implements IPlayerPauser
+  np::Ref<IPlayerPauser> _nervousSystemPlayer;
   np::Ref<SceneController> _sceneController;
 
   SceneController* GameSceneController() const { return _sceneController.Get(); }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -77,7 +78,9 @@ template <class E>
 struct EnumTraits;
 
 namespace detail {
-std::string RefTypeName(const char* componentName);
+// The class name of a component or interface type as scene data names it (registered types are
+// registered under their class name), without namespaces.
+std::string RefTypeName(const char* mangledName);
 std::string DescribeJson(const nlohmann::json& v);
 const TypeInfo* FindType(std::string_view name);
 bool TypeMatches(const TypeInfo& t, const Component& c);
@@ -276,15 +279,20 @@ struct FieldCodec<Ref<T>> {
         *target = g;
         return "";
       } else {
+        bool namedFound = false;
         for (auto& c : g->components()) {
           if (wanted && !detail::TypeMatches(*wanted, *c)) continue;
+          namedFound = wanted != nullptr;
           if (auto* t = dynamic_cast<T*>(c.get())) {
             *target = t;
             return "";
           }
         }
-        return "object \"" + g->name() + "\" has no component " +
-               (typeName.empty() ? detail::RefTypeName(typeid(T).name()) : typeName) + " of the field's type";
+        const std::string fieldType = detail::RefTypeName(typeid(T).name());
+        if (namedFound)
+          return "component " + typeName + " on object \"" + g->name() + "\" is not of type " + fieldType;
+        if (!typeName.empty()) return "object \"" + g->name() + "\" has no component " + typeName;
+        return "object \"" + g->name() + "\" has no component of type " + fieldType;
       }
     });
     return true;
@@ -298,7 +306,15 @@ struct FieldCodec<Ref<T>> {
     if constexpr (std::is_same_v<T, GameObject>)
       j = ctx.ReferenceTo(p, nullptr);
     else {
-      const Component* c = p;
+      const Component* c;
+      if constexpr (std::is_base_of_v<Component, T>)
+        c = p;
+      else
+        c = dynamic_cast<const Component*>(p);
+      if (!c) {
+        j = nullptr;
+        return;
+      }
       j = ctx.ReferenceTo(&c->gameObject(), c->typeInfo());
     }
   }

@@ -32,7 +32,7 @@ class HandPlayer : public Player {
   np::LayerMask _layerMaskItem;
   np::AssetRef<np::AudioClip> _throwSound;
   np::AssetRef<np::AudioClip> _putInBagSound;
-  np::Ref<np::Component> _storageBackPack;  // implements IStorageBackPack
+  np::Ref<IStorageBackPack> _storageBackPack;
   np::Ref<np::GameObject> _hand;            // where a held item sits; this object by default
 
   void PickUp(PickUpItem& item);
