@@ -6,7 +6,7 @@
 
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 #include "localization/text_key.hpp"
 
 namespace np {

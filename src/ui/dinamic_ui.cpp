@@ -155,3 +155,6 @@ NP_REGISTER(DayText, TextManager) {}
 NP_REGISTER(DayOpenTips, Component) { type.Field("_duration", &DayOpenTips::_duration); }
 
 }  // namespace nightpaw
+
+using nightpaw::Tip;
+NP_RECORD(Tip) { type.RequiredField("WordKey", &Tip::WordKey).RequiredField("Value", &Tip::Value); }

@@ -122,18 +122,5 @@ class DayOpenTips : public np::Component {
 
 }  // namespace nightpaw
 
-template <>
-struct np::FieldCodec<nightpaw::Tip> {
-  static std::string TypeName() { return "tip ({\"WordKey\": text key, \"Value\": int})"; }
-  static bool Read(const nlohmann::json& v, nightpaw::Tip& out, LoadContext& ctx) {
-    if (!v.is_object() || !v.contains("WordKey") || !v.contains("Value")) {
-      ctx.Error("expected " + TypeName() + ", got " + detail::DescribeJson(v));
-      return false;
-    }
-    return FieldCodec<nightpaw::TextKey>::Read(v["WordKey"], out.WordKey, ctx) &&
-           FieldCodec<int>::Read(v["Value"], out.Value, ctx);
-  }
-  static void Write(const nightpaw::Tip& in, nlohmann::json& j, SaveContext&) {
-    j = {{"WordKey", in.WordKey.key}, {"Value", in.Value}};
-  }
-};
+// In scene data: {"WordKey": text key, "Value": int}.
+NP_DECLARE_RECORD(nightpaw::Tip)

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/event.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 #include "ui/ui_group.hpp"
 
 namespace np {

@@ -5,7 +5,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 #include "localization/text_key.hpp"
 #include "localization/text_manager.hpp"
 

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/game_object.hpp"
 #include "engine/core/object.hpp"
+#include "engine/core/types.hpp"
 #include "engine/scene/layers.hpp"
 
 namespace np {

@@ -5,7 +5,7 @@
 
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/types.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 #include "items/core/item.hpp"
 
 namespace np {

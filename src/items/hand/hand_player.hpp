@@ -3,7 +3,7 @@
 #pragma once
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/event.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 #include "engine/scene/layers.hpp"
 #include "player/brain_player.hpp"
 #include "ui/dinamic_ui.hpp"
