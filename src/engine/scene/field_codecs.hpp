@@ -1,6 +1,7 @@
 // How each kind of configuration field is read from and written to scene data.
 // Subsystems add codecs for their own types by specialising np::FieldCodec<T>.
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -29,6 +30,8 @@ class LoadContext {
   virtual std::shared_ptr<const TemplateAsset> LoadTemplate(const std::string& path) = 0;
   // Full path of an asset file, or "" when it cannot be found.
   virtual std::string ResolveAsset(const std::string& path) = 0;
+  // False for record files, which hold no references to scene objects.
+  virtual bool ResolvesReferences() const { return true; }
 };
 
 // What a codec sees while a live object is written out for cloning.
@@ -184,6 +187,7 @@ class NestedContext final : public LoadContext {
   void Defer(const std::string& reference, std::function<std::string(GameObject*)> apply) override;
   std::shared_ptr<const TemplateAsset> LoadTemplate(const std::string& path) override;
   std::string ResolveAsset(const std::string& path) override;
+  bool ResolvesReferences() const override { return root_->ResolvesReferences(); }
 
  private:
   LoadContext* root_;
@@ -205,12 +209,23 @@ struct FieldCodec<std::vector<T>> {
     }
     out.clear();
     if constexpr (Record<T>) {
-      // Each record reports under its index; one that cannot be read is left out, the rest kept.
+      // Each record reports under its index. In a record file one that cannot be read is left
+      // out and the rest kept; in a scene (where deferred references hold element addresses) the
+      // errors fail the load instead.
+      out.resize(v.size());
+      std::vector<bool> failed(v.size(), false);
       for (size_t i = 0; i < v.size(); ++i) {
         detail::NestedContext at(ctx, "[" + std::to_string(i) + "]");
-        T item{};
-        if (FieldCodec<T>::Read(v[i], item, at)) out.push_back(std::move(item));
+        failed[i] = !FieldCodec<T>::Read(v[i], out[i], at);
       }
+      if (ctx.ResolvesReferences()) return std::find(failed.begin(), failed.end(), true) == failed.end();
+      size_t kept = 0;
+      for (size_t i = 0; i < out.size(); ++i)
+        if (!failed[i]) {
+          if (kept != i) out[kept] = std::move(out[i]);
+          ++kept;
+        }
+      out.resize(kept);
       return true;
     } else {
       out.resize(v.size());  // sized before reading: deferred references keep element addresses

@@ -99,6 +99,7 @@ class RecordFileContext final : public LoadContext {
     return t;
   }
   std::string ResolveAsset(const std::string& path) override { return Assets::Resolve(path); }
+  bool ResolvesReferences() const override { return false; }
 
  private:
   std::string fileName_;
