@@ -32,7 +32,7 @@ void BM_ParseLanguageFile(benchmark::State& state) {
   for (auto _ : state) {
     LocalizationData data;
     std::vector<std::string> errors;
-    ParseLanguageFile(file, data, errors);
+    ParseLanguageFile(file, "lang/EN.json", data, errors);
     size_t chars = 0;
     for (const auto& item : data.items) chars += UnescapeText(item.value).size();
     benchmark::DoNotOptimize(chars);

@@ -6,7 +6,7 @@
 
 #include "ads/ad_controller.hpp"
 #include "ads/ads_system.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 
 namespace nightpaw {
 

@@ -7,7 +7,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 #include "items/core/tasker.hpp"
 #include "localization/text_key.hpp"
 

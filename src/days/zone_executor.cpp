@@ -12,13 +12,8 @@
 namespace nightpaw {
 
 IClientTrigger* ClientTrigger::IClientTrigger() {
-  if (!_clientTrigger)
-    for (auto& c : gameObject().components())
-      if (dynamic_cast<nightpaw::IClientTrigger*>(c.get())) {
-        _clientTrigger = c.get();
-        break;
-      }
-  return dynamic_cast<nightpaw::IClientTrigger*>(_clientTrigger.Get());
+  if (!_clientTrigger) _clientTrigger = GetComponent<nightpaw::IClientTrigger>();
+  return _clientTrigger.Get();
 }
 
 namespace {

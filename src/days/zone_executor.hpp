@@ -37,7 +37,7 @@ class ClientTrigger : public np::Component {
   void SetRemoveFlag() { _removeFlag = true; }
 
  private:
-  np::Ref<np::Component> _clientTrigger;
+  np::Ref<nightpaw::IClientTrigger> _clientTrigger;
   bool _removeFlag = false;
 };
 

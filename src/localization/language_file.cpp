@@ -1,6 +1,7 @@
 #include "localization/language_file.hpp"
 
-#include <nlohmann/json.hpp>
+#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/record.hpp"
 
 namespace nightpaw {
 namespace {
@@ -91,29 +92,19 @@ std::string UnescapeText(std::string_view text) {
   return out;
 }
 
-bool ParseLanguageFile(std::string_view content, LocalizationData& data, std::vector<std::string>& errors) {
+bool ParseLanguageFile(std::string_view content, const std::string& fileName, LocalizationData& data,
+                       std::vector<std::string>& errors) {
   data.items.clear();
-  const nlohmann::json doc = nlohmann::json::parse(content.begin(), content.end(), nullptr, false);
-  if (doc.is_discarded()) {
-    errors.push_back(content.empty() ? "the file is empty" : "the file is not valid JSON");
-    return false;
-  }
-  if (!doc.is_object() || !doc.contains("items") || !doc["items"].is_array()) {
-    errors.push_back("the file has no \"items\" array");
-    return false;
-  }
-  const auto& items = doc["items"];
-  data.items.reserve(items.size());
-  for (size_t i = 0; i < items.size(); ++i) {
-    const auto& item = items[i];
-    if (!item.is_object() || !item.contains("key") || !item["key"].is_string() || !item.contains("value") ||
-        !item["value"].is_string()) {
-      errors.push_back("items[" + std::to_string(i) + "] needs a text \"key\" and a text \"value\"");
-      continue;
-    }
-    data.items.push_back({item["key"].get<std::string>(), item["value"].get<std::string>()});
-  }
-  return true;
+  if (np::ReadRecordText(content, fileName, data, errors)) return true;
+  data.items.clear();
+  return false;
 }
 
 }  // namespace nightpaw
+
+using nightpaw::LocalizationData;
+using nightpaw::LocalizationItem;
+NP_RECORD(LocalizationItem) {
+  type.RequiredField("key", &LocalizationItem::key).RequiredField("value", &LocalizationItem::value);
+}
+NP_RECORD(LocalizationData) { type.RequiredField("items", &LocalizationData::items); }

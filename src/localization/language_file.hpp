@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scene/field_types.hpp"
+
 namespace nightpaw {
 
 struct LocalizationItem {
@@ -20,9 +22,14 @@ struct LocalizationData {
 // short or bad \u and an unknown escape stay as they were written; a lone surrogate becomes U+FFFD.
 std::string UnescapeText(std::string_view text);
 
-// Parses a language file's content. Answers false with the reasons in `errors` when the document
-// is not a language file (the data is then empty); records with a missing or non-text key or
-// value are skipped with an error naming their index, the others are kept.
-bool ParseLanguageFile(std::string_view content, LocalizationData& data, std::vector<std::string>& errors);
+// Parses a language file's content (`fileName` names it in messages). Answers false with the
+// reasons in `errors` when the document is not a language file (the data is then empty); records
+// with a missing or non-text key or value are skipped with an error naming their index and
+// field, the others are kept.
+bool ParseLanguageFile(std::string_view content, const std::string& fileName, LocalizationData& data,
+                       std::vector<std::string>& errors);
 
 }  // namespace nightpaw
+
+NP_DECLARE_RECORD(nightpaw::LocalizationItem)
+NP_DECLARE_RECORD(nightpaw::LocalizationData)

@@ -115,8 +115,8 @@ np::Routine LocalizationManager::LoadLocalizedText(std::string code) {
   if (!content.empty()) {
     LocalizationData data;
     std::vector<std::string> errors;
-    ParseLanguageFile(content, data, errors);
-    for (const auto& e : errors) np::Log::Error(path, ": ", e);
+    ParseLanguageFile(content, path, data, errors);
+    for (const auto& e : errors) np::Log::Error(e);
     for (auto& item : data.items) {
       // The first record of a key wins, as a reader scanning the file from the top would expect.
       if (!localizedText.try_emplace(item.key, UnescapeText(item.value)).second)

@@ -128,7 +128,7 @@ void LangPanel::ReloadSceneMenu() {
 }
 
 void OpenerLangPanel::OpenLangWindow() {
-  if (auto* creator = dynamic_cast<ILangWindowCreator*>(_settingMenu.Get())) {
+  if (auto* creator = _settingMenu.Get()) {
     creator->CreateLangWindow();
     return;
   }
@@ -153,6 +153,7 @@ void TextReplacer::Start() {
   text->SetText(std::move(s));
 }
 
+NP_REGISTER_INTERFACE(ILangWindowCreator) {}
 NP_REGISTER(LocalizedText, Component) { type.Field("key", &LocalizedText::key); }
 NP_REGISTER(LocalizationSwitcher, Component) {
   type.Field("_langNameJSON", &LocalizationSwitcher::_langNameJSON);

@@ -6,7 +6,7 @@
 
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 #include "localization/text_key.hpp"
 
 namespace np {
@@ -91,11 +91,11 @@ class ILangWindowCreator {
   virtual void CreateLangWindow() = 0;
 };
 
-// The button that opens the language window. `_settingMenu` carries an ILangWindowCreator; when
-// it is not set the opener creates `_langPanelPrefab` under `_panelParent` itself.
+// The button that opens the language window through `_settingMenu`; when it is not set the opener
+// creates `_langPanelPrefab` under `_panelParent` itself.
 class OpenerLangPanel : public np::Component {
  public:
-  np::Ref<np::Component> _settingMenu;
+  np::Ref<ILangWindowCreator> _settingMenu;
   np::TemplateRef _langPanelPrefab;
   np::Ref<np::GameObject> _panelParent;
   np::Ref<SceneController> _sceneController;

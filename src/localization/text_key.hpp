@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 
 namespace nightpaw {
 
@@ -43,21 +43,14 @@ class TextKeyCollector {
 
 }  // namespace nightpaw
 
+// Scene data writes a text key as its text; null is no key.
 template <>
-struct np::FieldCodec<nightpaw::TextKey> {
-  static std::string TypeName() { return "text key"; }
-  static bool Read(const nlohmann::json& v, nightpaw::TextKey& out, LoadContext& ctx) {
-    if (v.is_null()) {
-      out = {};
-      return true;
-    }
-    if (!v.is_string()) {
-      ctx.Error("expected a text key, got " + detail::DescribeJson(v));
-      return false;
-    }
-    out.key = v.get<std::string>();
-    nightpaw::TextKeyCollector::Record(out.key);
-    return true;
+struct np::TextField<nightpaw::TextKey> {
+  static constexpr const char* kTypeName = "text key";
+  static constexpr bool kNullable = true;
+  static void Set(nightpaw::TextKey& out, std::string text) {
+    out.key = std::move(text);
+    if (!out.key.empty()) nightpaw::TextKeyCollector::Record(out.key);
   }
-  static void Write(const nightpaw::TextKey& in, nlohmann::json& j, SaveContext&) { j = in.key; }
+  static const std::string& Text(const nightpaw::TextKey& in) { return in.key; }
 };

@@ -103,7 +103,7 @@ void BrainPlayer::OnStartSleepAnimation() {
 }
 
 void BrainPlayer::ActivateGame() {
-  if (auto* scene = dynamic_cast<BedCutSceneAnimations*>(_currentBedScene.Get()))
+  if (auto* scene = _currentBedScene.Get())
     scene->EndAnimationBed.Unsubscribe(this, &BrainPlayer::ActivateGame);
   _currentBedScene.Reset();
   if (_playerIsSleep) {
@@ -115,7 +115,7 @@ void BrainPlayer::ActivateGame() {
 }
 
 void BrainPlayer::SleepPlayer() {
-  if (auto* scene = dynamic_cast<BedCutSceneAnimations*>(_currentBedScene.Get()))
+  if (auto* scene = _currentBedScene.Get())
     scene->EndAnimationBed.Unsubscribe(this, &BrainPlayer::SleepPlayer);
   _currentBedScene.Reset();
   if (auto* days = _daysManager.Get()) days->CreateNewDay();

@@ -26,6 +26,7 @@ class GameObject;
 
 namespace nightpaw {
 
+class BedCutSceneAnimations;
 class BrainPlayer;
 class DayCycle;
 class DifficultyManager;
@@ -140,7 +141,7 @@ class BrainPlayer : public np::Component, public ILive {
   np::Ref<FPSControllerPlayer> _fps;
   np::Ref<nightpaw::LivePlayer> _livePlayer;
   np::Ref<NervousSystemPlayer> _nervousSystemPlayer;
-  np::Ref<np::Component> _currentBedScene;  // the bed scene whose end we wait for
+  np::Ref<BedCutSceneAnimations> _currentBedScene;  // the bed scene whose end we wait for
   bool _playerIsSleep = false;
   bool _isEnemyAttackState = false;
   double _totalTime = 0;

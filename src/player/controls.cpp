@@ -5,6 +5,7 @@
 #include "engine/scene/registry.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/selectable.hpp"
+#include "engine/ui/sprite_codec.hpp"
 #include "session/game_session_data.hpp"
 
 namespace nightpaw {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/event.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 #include "player/brain_player.hpp"
 
 namespace np {

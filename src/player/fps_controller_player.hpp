@@ -14,7 +14,7 @@
 #include "engine/core/event.hpp"
 #include "engine/core/types.hpp"
 #include "engine/input/touch_message.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 #include "player/brain_player.hpp"
 
 namespace np {

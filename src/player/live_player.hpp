@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/core/event.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 #include "player/brain_player.hpp"
 
 namespace np {

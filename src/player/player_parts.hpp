@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/event.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 #include "player/brain_player.hpp"
 #include "ui/ui_interfaces.hpp"
 

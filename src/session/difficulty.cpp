@@ -1,8 +1,7 @@
 #include "session/difficulty.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/log.hpp"
+#include "engine/scene/record.hpp"
 #include "engine/scene/registry.hpp"
 #include "engine/scene/scene_check.hpp"
 #include "engine/scene/scene_loader.hpp"
@@ -10,23 +9,6 @@
 
 namespace nightpaw {
 namespace {
-
-template <class T>
-void ReadNumber(const nlohmann::json& v, const std::string& name, T& out, std::vector<std::string>& errors) {
-  if constexpr (std::is_integral_v<T>) {
-    if (v.is_number_integer()) {
-      out = v.get<T>();
-      return;
-    }
-    errors.push_back("field \"" + name + "\": expected a whole number, got " + v.dump());
-  } else {
-    if (v.is_number()) {
-      out = v.get<T>();
-      return;
-    }
-    errors.push_back("field \"" + name + "\": expected a number, got " + v.dump());
-  }
-}
 
 const DifficultyScriptableObj& BuiltInProfile() {
   static const DifficultyScriptableObj profile;
@@ -37,39 +19,7 @@ const DifficultyScriptableObj& BuiltInProfile() {
 
 DifficultyScriptableObj DifficultyScriptableObj::FromJsonFile(const std::string& assetPath, std::vector<std::string>& errors) {
   DifficultyScriptableObj p;
-  const std::string full = np::Assets::Resolve(assetPath);
-  nlohmann::json data;
-  std::string error;
-  if (full.empty()) {
-    errors.push_back(assetPath + ": file not found");
-    return p;
-  }
-  if (!np::SceneLoader::ReadJsonFile(full, data, error)) {
-    errors.push_back(assetPath + ": " + error);
-    return p;
-  }
-  if (!data.is_object() || !data.contains("difficulty") || !data["difficulty"].is_object()) {
-    errors.push_back(assetPath + ": expected an object with a \"difficulty\" object");
-    return p;
-  }
-  const size_t before = errors.size();
-  for (auto& [name, v] : data["difficulty"].items()) {
-    if (name == "SpeedWalkEnemy") ReadNumber(v, name, p.SpeedWalkEnemy, errors);
-    else if (name == "SpeedAnimationWalk") ReadNumber(v, name, p.SpeedAnimationWalk, errors);
-    else if (name == "SpeedRunEnemy") ReadNumber(v, name, p.SpeedRunEnemy, errors);
-    else if (name == "RadiusVision") ReadNumber(v, name, p.RadiusVision, errors);
-    else if (name == "AlarmRadiusVision") ReadNumber(v, name, p.AlarmRadiusVision, errors);
-    else if (name == "AngleVision") ReadNumber(v, name, p.AngleVision, errors);
-    else if (name == "InSightDistance") ReadNumber(v, name, p.InSightDistance, errors);
-    else if (name == "InSightDuration") ReadNumber(v, name, p.InSightDuration, errors);
-    else if (name == "PlayerSpeedRecoveryEnergy") ReadNumber(v, name, p.PlayerSpeedRecoveryEnergy, errors);
-    else if (name == "PlayerBackPackPlacesCount") ReadNumber(v, name, p.PlayerBackPackPlacesCount, errors);
-    else if (name == "PlayerLivesCount") ReadNumber(v, name, p.PlayerLivesCount, errors);
-    else if (name == "MinimalEnergy") ReadNumber(v, name, p.MinimalEnergy, errors);
-    else if (name == "ReducedEnergy") ReadNumber(v, name, p.ReducedEnergy, errors);
-    else errors.push_back("unknown field \"" + name + "\"");
-  }
-  for (size_t i = before; i < errors.size(); ++i) errors[i] = assetPath + ": " + errors[i];
+  np::ReadRecordFile(assetPath, p, errors);
   return p;
 }
 
@@ -101,6 +51,34 @@ std::shared_ptr<nightpaw::DifficultyScriptableObj> np::AssetLoader<nightpaw::Dif
 }
 
 using nightpaw::DifficultyManager;
+using nightpaw::CatsTypeScriptableObj;
+using nightpaw::DifficultyScriptableObj;
+
+NP_RECORD(DifficultyScriptableObj) {
+  type.Root("difficulty")
+      .Field("SpeedWalkEnemy", &DifficultyScriptableObj::SpeedWalkEnemy)
+      .Field("SpeedAnimationWalk", &DifficultyScriptableObj::SpeedAnimationWalk)
+      .Field("SpeedRunEnemy", &DifficultyScriptableObj::SpeedRunEnemy)
+      .Field("RadiusVision", &DifficultyScriptableObj::RadiusVision)
+      .Field("AlarmRadiusVision", &DifficultyScriptableObj::AlarmRadiusVision)
+      .Field("AngleVision", &DifficultyScriptableObj::AngleVision)
+      .Field("InSightDistance", &DifficultyScriptableObj::InSightDistance)
+      .Field("InSightDuration", &DifficultyScriptableObj::InSightDuration)
+      .Field("PlayerSpeedRecoveryEnergy", &DifficultyScriptableObj::PlayerSpeedRecoveryEnergy)
+      .Field("PlayerBackPackPlacesCount", &DifficultyScriptableObj::PlayerBackPackPlacesCount)
+      .Field("PlayerLivesCount", &DifficultyScriptableObj::PlayerLivesCount)
+      .Field("MinimalEnergy", &DifficultyScriptableObj::MinimalEnergy)
+      .Field("ReducedEnergy", &DifficultyScriptableObj::ReducedEnergy);
+}
+
+NP_RECORD(CatsTypeScriptableObj) {
+  type.Field("CatId", &CatsTypeScriptableObj::CatId)
+      .Field("MaterialEnemy", &CatsTypeScriptableObj::MaterialEnemy)
+      .Field("MaterialEnemyEyes", &CatsTypeScriptableObj::MaterialEnemyEyes)
+      .Field("LiveReDesignEnemy", &CatsTypeScriptableObj::LiveReDesignEnemy)
+      .Field("MaterialPet", &CatsTypeScriptableObj::MaterialPet);
+}
+
 NP_REGISTER(DifficultyManager, Component) {
   type.Field("_ghostMode", &DifficultyManager::_ghostMode)
       .Field("_easyMode", &DifficultyManager::_easyMode)
@@ -114,14 +92,16 @@ namespace {
 [[maybe_unused]] const bool kProfileCheck = [] {
   np::AddObjectCheck([](const np::GameObject& object, const std::string& file, const std::string& path,
                         std::vector<std::string>& errors) {
+    const std::string where = file + ": " + path + ": DifficultyManager: ";
     for (auto* manager : object.GetComponents<DifficultyManager>())
       for (auto* ref : {&manager->_ghostMode, &manager->_easyMode, &manager->_normalMode, &manager->_hardMode}) {
+        if (ref->path.empty()) {
+          errors.push_back(where + "a difficulty profile is not set");
+          continue;
+        }
         std::vector<std::string> found;
-        if (ref->path.empty())
-          found.push_back("a difficulty profile is not set");
-        else
-          nightpaw::DifficultyScriptableObj::FromJsonFile(ref->path, found);
-        for (auto& e : found) errors.push_back(file + ": " + path + ": DifficultyManager: " + e);
+        nightpaw::DifficultyScriptableObj::FromJsonFile(ref->path, found);
+        for (auto& e : found) errors.push_back(where + e);
       }
   });
   return true;

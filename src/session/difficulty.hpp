@@ -6,7 +6,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 
 namespace nightpaw {
 
@@ -33,12 +33,13 @@ struct DifficultyScriptableObj : GameScriptableObj {
   int MinimalEnergy = 10;
   int ReducedEnergy = 30;
 
-  // Reads a profile file; every problem is added to `errors` (unknown field, wrong type) and the
-  // affected field keeps its value.
+  // Reads a profile file; every problem is added to `errors` (unknown field, wrong type, each
+  // named with the file and the field) and the affected field keeps its value.
   static DifficultyScriptableObj FromJsonFile(const std::string& assetPath, std::vector<std::string>& errors);
 };
 
-// The look of both cats for one cat type. Materials are asset paths of the render module.
+// The look of both cats for one cat type, as a record file { "CatId": 1, "MaterialEnemy": ..., ... }.
+// Materials are asset paths of the render module.
 struct CatsTypeScriptableObj : GameScriptableObj {
   int CatId = 1;  // GameSessionData::CatBlack / CatWhite
   std::string MaterialEnemy;
@@ -67,6 +68,9 @@ class DifficultyManager : public np::Component {
 };
 
 }  // namespace nightpaw
+
+NP_DECLARE_RECORD(nightpaw::DifficultyScriptableObj)
+NP_DECLARE_RECORD(nightpaw::CatsTypeScriptableObj)
 
 template <>
 struct np::AssetLoader<nightpaw::DifficultyScriptableObj> {

@@ -57,19 +57,19 @@ void DinamicUIButton::OnHideShowControlling(bool hasSee) {
 void DinamicUIButton::HideButtonForever() {
   if (np::Image* i = _imageButton.Get()) i->SetEnabled(false);
   if (np::Button* b = _button.Get()) b->SetInteractable(false);
-  if (auto* hint = dynamic_cast<IKeyHint*>(KeyBoardListener.Get())) hint->RemoveKeyHint();
+  if (auto* hint = KeyBoardListener.Get()) hint->RemoveKeyHint();
 }
 
 void TipsItem::Awake() {
   IsOn = true;
   _tipsField = GetComponent<np::Text>();
-  if (auto* eyes = dynamic_cast<IItemSight*>(_eyesPlayer.Get())) eyes->SeeItem.Subscribe(this, &TipsItem::OnSeeItem);
+  if (auto* eyes = _eyesPlayer.Get()) eyes->SeeItem.Subscribe(this, &TipsItem::OnSeeItem);
   if (SceneController* sc = _sceneController.Get()) sc->BeforeCloseScene.Subscribe(this, &TipsItem::Unsubscribe);
   Hide();
 }
 
 void TipsItem::Unsubscribe() {
-  if (auto* eyes = dynamic_cast<IItemSight*>(_eyesPlayer.Get())) eyes->SeeItem.Unsubscribe(this, &TipsItem::OnSeeItem);
+  if (auto* eyes = _eyesPlayer.Get()) eyes->SeeItem.Unsubscribe(this, &TipsItem::OnSeeItem);
   if (SceneController* sc = _sceneController.Get()) sc->BeforeCloseScene.Unsubscribe(this, &TipsItem::Unsubscribe);
 }
 
@@ -80,7 +80,7 @@ void TipsItem::OnSeeItem(bool seen) {
     Hide();
     return;
   }
-  auto* eyes = dynamic_cast<IItemSight*>(_eyesPlayer.Get());
+  auto* eyes = _eyesPlayer.Get();
   IUIItem* item = eyes ? eyes->SelectedUIItem() : nullptr;
   if (!item) return;
   if (item->UIItemId() != _previewsInstansIdItem) Hide();
@@ -155,3 +155,6 @@ NP_REGISTER(DayText, TextManager) {}
 NP_REGISTER(DayOpenTips, Component) { type.Field("_duration", &DayOpenTips::_duration); }
 
 }  // namespace nightpaw
+
+using nightpaw::Tip;
+NP_RECORD(Tip) { type.RequiredField("WordKey", &Tip::WordKey).RequiredField("Value", &Tip::Value); }

@@ -15,6 +15,8 @@ class Text;
 
 namespace nightpaw {
 
+class IItemSight;
+class IKeyHint;
 class SceneController;
 
 // A value of a settings slider and the text key that names it.
@@ -35,7 +37,7 @@ class DinamicUI : public TextManager {
 // An on-screen button; every one starts hidden.
 class DinamicUIButton : public DinamicUI {
  public:
-  np::Ref<np::Component> KeyBoardListener;  // optional; implements IKeyHint
+  np::Ref<IKeyHint> KeyBoardListener;  // optional
 
   void Show() override;
   void Hide() override;
@@ -70,7 +72,7 @@ class ButtonKeyCodeWorker : public DinamicUIButton {
 // The name tip of the item the player looks at.
 class TipsItem : public DinamicUI {
  public:
-  np::Ref<np::Component> _eyesPlayer;  // implements IItemSight
+  np::Ref<IItemSight> _eyesPlayer;
 
   void Show() override;
   void Hide() override;
@@ -120,18 +122,5 @@ class DayOpenTips : public np::Component {
 
 }  // namespace nightpaw
 
-template <>
-struct np::FieldCodec<nightpaw::Tip> {
-  static std::string TypeName() { return "tip ({\"WordKey\": text key, \"Value\": int})"; }
-  static bool Read(const nlohmann::json& v, nightpaw::Tip& out, LoadContext& ctx) {
-    if (!v.is_object() || !v.contains("WordKey") || !v.contains("Value")) {
-      ctx.Error("expected " + TypeName() + ", got " + detail::DescribeJson(v));
-      return false;
-    }
-    return FieldCodec<nightpaw::TextKey>::Read(v["WordKey"], out.WordKey, ctx) &&
-           FieldCodec<int>::Read(v["Value"], out.Value, ctx);
-  }
-  static void Write(const nightpaw::Tip& in, nlohmann::json& j, SaveContext&) {
-    j = {{"WordKey", in.WordKey.key}, {"Value", in.Value}};
-  }
-};
+// In scene data: {"WordKey": text key, "Value": int}.
+NP_DECLARE_RECORD(nightpaw::Tip)

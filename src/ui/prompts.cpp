@@ -107,12 +107,12 @@ void PromptCanvasUIGroup::ShowGroup() {
 
 void SimplePromptCanvasUIGroup::LateAwake() {
   if (GameSessionData::ShowPromptsCurrent == GameSessionData::ShowPromptsOff) return;
-  if (auto* eyes = dynamic_cast<IItemSight*>(_eyesPlayer.Get()))
+  if (auto* eyes = _eyesPlayer.Get())
     eyes->FailInteractionItem.Subscribe(this, &SimplePromptCanvasUIGroup::OnFailInteraction);
 }
 
 void SimplePromptCanvasUIGroup::OnDestroy() {
-  if (auto* eyes = dynamic_cast<IItemSight*>(_eyesPlayer.Get()))
+  if (auto* eyes = _eyesPlayer.Get())
     eyes->FailInteractionItem.Unsubscribe(this, &SimplePromptCanvasUIGroup::OnFailInteraction);
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/event.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 #include "ui/ui_group.hpp"
 
 namespace np {
@@ -12,6 +12,7 @@ class Text;
 
 namespace nightpaw {
 
+class IItemSight;
 class IUIItem;
 
 // Marks the window's agree button.
@@ -90,7 +91,7 @@ class PromptCanvasUIGroup : public CanvasUIGroup {
 // The failed-use prompt: shows the missing task of an item whose use was refused.
 class SimplePromptCanvasUIGroup : public PromptCanvasUIGroup {
  public:
-  np::Ref<np::Component> _eyesPlayer;  // implements IItemSight
+  np::Ref<IItemSight> _eyesPlayer;
 
   void LateAwake() override;
   void OnDestroy() override;

@@ -49,7 +49,7 @@ void CreatorCanvasUIGroup::Awake() {
 }
 
 void CreatorCanvasUIGroup::SetPause(bool paused) {
-  if (auto* pauser = dynamic_cast<IPlayerPauser*>(_nervousSystemPlayer.Get())) pauser->SetPausePlayerState(paused);
+  if (auto* pauser = _nervousSystemPlayer.Get()) pauser->SetPausePlayerState(paused);
 }
 
 void CreatorCanvasUIGroup::ShowGroup() {
@@ -103,6 +103,10 @@ void CreatorCanvasUIGroup::SetTitle(const DynamicContent& content) {
   title->SetText(TextManager::GetTextByKey(content.Title().key));
 }
 
+NP_REGISTER_INTERFACE(IPlayerPauser) {}
+NP_REGISTER_INTERFACE(IUIItem) {}
+NP_REGISTER_INTERFACE(IItemSight) {}
+NP_REGISTER_INTERFACE(IKeyHint) {}
 NP_REGISTER_ABSTRACT(UIElement, Component) {}
 NP_REGISTER(UIMarker, UIElement) {}
 NP_REGISTER_ABSTRACT(UIGroup, UIElement) {}

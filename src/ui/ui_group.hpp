@@ -5,7 +5,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 #include "localization/text_key.hpp"
 #include "localization/text_manager.hpp"
 #include "session/panels.hpp"  // PanelBlocker, which the language panel shows too
@@ -17,6 +17,7 @@ class Text;
 
 namespace nightpaw {
 
+class IPlayerPauser;
 class SceneController;
 
 class UIElement : public np::Component {};
@@ -76,7 +77,7 @@ class DynamicContentParent : public TextManager {
 
 class CreatorCanvasUIGroup : public CanvasUIGroup {
  public:
-  np::Ref<np::Component> _nervousSystemPlayer;  // implements IPlayerPauser
+  np::Ref<IPlayerPauser> _nervousSystemPlayer;
   np::Ref<SceneController> _sceneController;
 
   SceneController* GameSceneController() const { return _sceneController.Get(); }

@@ -100,11 +100,11 @@ class LayeringCheck(unittest.TestCase):
         self.assertEqual(len(cycles), 1, cycles)
         self.assertIn("pet -> shop/till", cycles[0])
 
-    def test_the_json_reader_allowance_names_one_file(self):
+    def test_record_files_are_read_through_the_engine_only(self):
         self.write("localization/language_file.cpp", "#include <nlohmann/json.hpp>\n")
-        self.write("localization/text_manager.cpp", "#include <nlohmann/json.hpp>\n")
+        self.write("localization/text_manager.cpp", '#include "engine/scene/record.hpp"\n')
         faults = [f for f in self.faults() if f.startswith("localization/")]
-        self.assertEqual(faults, ["localization/text_manager.cpp:1: game source includes the backend header "
+        self.assertEqual(faults, ["localization/language_file.cpp:1: game source includes the backend header "
                                   "<nlohmann/json.hpp>; use the engine's interface instead"])
 
     def test_exit_status(self):

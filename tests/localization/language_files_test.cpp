@@ -37,8 +37,8 @@ class LanguageFiles : public ::testing::Test {
       s << in.rdbuf();
       LocalizationData data;
       std::vector<std::string> errors;
-      ParseLanguageFile(s.str(), data, errors);
-      for (const auto& e : errors) problems_.push_back(name + ": " + e);
+      ParseLanguageFile(s.str(), name, data, errors);
+      for (const auto& e : errors) problems_.push_back(e);
       for (const auto& item : data.items) {
         if (!table.emplace(item.key, item.value).second) problems_.push_back(name + ": key \"" + item.key + "\" repeats");
         if (UnescapeText(item.value).find_first_not_of(" \t\n") == std::string::npos)

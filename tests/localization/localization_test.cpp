@@ -128,8 +128,9 @@ TEST_F(LocalizationTest, AFileThatCannotBeUsedLeavesAnEmptyTableAndStillFinishes
       {"missing file", {}, "lang/EN.json: HTTP Error: "},
       {"empty file", {{"EN.json", ""}}, ":\nReceived: "},
       {"not JSON", {{"EN.json", "{\"items\": [ {\"key\": "}}, "not valid JSON"},
-      {"no items", {{"EN.json", "{\"entries\": []}"}}, "no \"items\" array"},
-      {"items of the wrong kind", {{"EN.json", "{\"items\": [1, {\"key\": 2, \"value\": \"x\"}]}"}}, "items[1] needs"},
+      {"no items", {{"EN.json", "{\"entries\": []}"}}, "lang/EN.json: missing field \"items\""},
+      {"items of the wrong kind", {{"EN.json", "{\"items\": [1, {\"key\": 2, \"value\": \"x\"}]}"}},
+       "lang/EN.json: items[1].key: expected text, got 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,7 +153,7 @@ TEST_F(LocalizationTest, BadRecordsAreSkippedAndTheRestIsKept) {
   LocalizationManager* m = StartManager();
   EXPECT_EQ(m->TableSize(), 2u);
   EXPECT_EQ(TextManager::GetTextByKey("c"), "C");
-  EXPECT_TRUE(Log::Contains("items[1] needs a text \"key\" and a text \"value\"", np::LogLevel::Error));
+  EXPECT_TRUE(Log::Contains("lang/EN.json: items[1]: missing field \"value\"", np::LogLevel::Error));
 }
 
 TEST_F(LocalizationTest, LoadingClearsReadinessAtOnceAndSavesTheChoiceOnRequest) {

@@ -33,12 +33,6 @@ BACKEND = re.compile(
 # The engine's own backend code, behind each module's interface.
 ENGINE_PRIVATE = re.compile(r"^engine/[^/]+/impl/")
 
-# Temporary: these two still read their records with their own JSON parser; removed once the
-# engine's record reader lands.
-BACKEND_ALLOWED = {
-    ("localization/language_file.cpp", "nlohmann/json.hpp"),
-    ("session/difficulty.cpp", "nlohmann/json.hpp"),
-}
 
 SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".cc", ".inl")
 
@@ -130,7 +124,6 @@ def unit_of(path, units):
 def check(src, engine_modules, game_subsystems):
     faults = []
     rel = lambda p: os.path.relpath(p, src).replace(os.sep, "/")
-    allowances_used = set()
 
     # Game sources: no backend header, and the subsystem include graph.
     graph = {}
@@ -143,11 +136,8 @@ def check(src, engine_modules, game_subsystems):
             subsystem = unit_of(name, game_subsystems)
             for number, quoted, included in includes_of(path):
                 if BACKEND.match(included):
-                    if (name, included) in BACKEND_ALLOWED:
-                        allowances_used.add((name, included))
-                    else:
-                        faults.append(f"{name}:{number}: game source includes the backend header <{included}>; "
-                                      f"use the engine's interface instead")
+                    faults.append(f"{name}:{number}: game source includes the backend header <{included}>; "
+                                  f"use the engine's interface instead")
                     continue
                 if ENGINE_PRIVATE.match(included):
                     faults.append(f"{name}:{number}: game source includes the engine's private header \"{included}\"")
@@ -155,10 +145,6 @@ def check(src, engine_modules, game_subsystems):
                 target = unit_of(included, game_subsystems) if quoted and "/" in included else None
                 if target and target != subsystem:
                     graph.setdefault(subsystem, {}).setdefault(target, []).append(f"{name}:{number}")
-
-    for name, included in sorted(BACKEND_ALLOWED - allowances_used):
-        if os.path.isdir(os.path.join(src, name.split("/", 1)[0])):
-            print(f"check_layering: note: {name} no longer includes <{included}>; drop its allowance")
 
     for members in strongly_connected(graph):
         cycle = cycle_through(graph, members)

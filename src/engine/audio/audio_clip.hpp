@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 
 namespace np {
 

@@ -40,15 +40,29 @@ class Object {
   bool destroyRequested_ = false;
 };
 
-// Weak handle: reads as none once the target has been destroyed.
+namespace detail {
+// The Object behind a pointer: a plain conversion for objects, a cross cast for interfaces
+// (an interface is polymorphic and only ever implemented by components).
+template <class T>
+const Object* ObjectOf(const T* p) {
+  static_assert(std::is_base_of_v<Object, T> || std::is_polymorphic_v<T>, "Ref needs an Object type or an interface");
+  if constexpr (std::is_base_of_v<Object, T>)
+    return p;
+  else
+    return dynamic_cast<const Object*>(p);
+}
+}  // namespace detail
+
+// Weak handle: reads as none once the target has been destroyed. T is an Object type or an
+// interface that components implement.
 template <class T>
 class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(T* p) {  // NOLINT: implicit by design, like a pointer
-    if (p) {
-      id_ = static_cast<const Object*>(p)->Id();
+    if (const Object* o = p ? detail::ObjectOf(p) : nullptr) {
+      id_ = o->Id();
       ptr_ = p;
     }
   }

@@ -1,9 +1,11 @@
 // How each kind of configuration field is read from and written to scene data.
 // Subsystems add codecs for their own types by specialising np::FieldCodec<T>.
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -11,10 +13,10 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/types.hpp"
+#include "engine/scene/field_types.hpp"
 
 namespace np {
 
-struct TemplateAsset;
 struct TypeInfo;
 
 // What a codec sees while a file is read.
@@ -28,6 +30,8 @@ class LoadContext {
   virtual std::shared_ptr<const TemplateAsset> LoadTemplate(const std::string& path) = 0;
   // Full path of an asset file, or "" when it cannot be found.
   virtual std::string ResolveAsset(const std::string& path) = 0;
+  // False for record files, which hold no references to scene objects.
+  virtual bool ResolvesReferences() const { return true; }
 };
 
 // What a codec sees while a live object is written out for cloning.
@@ -37,47 +41,10 @@ class SaveContext {
   virtual std::string ReferenceTo(const GameObject* target, const TypeInfo* componentType) = 0;
 };
 
-// A reference to a template file (an object tree that can be instantiated).
-struct TemplateRef {
-  std::string path;
-  std::shared_ptr<const TemplateAsset> asset;
-  explicit operator bool() const { return asset != nullptr; }
-};
-
-// Asset search: the source assets folder, then the build's generated folder.
-class Assets {
- public:
-  static void SetRoots(std::vector<std::string> roots);
-  static const std::vector<std::string>& Roots();
-  static std::string Resolve(const std::string& path);  // "" when missing
-  static void SetDefaultRootsFromEnvironment();
-};
-
-// Loads an asset of type T from a resolved file path; subsystems specialise it.
-template <class T>
-struct AssetLoader;
-
-// A reference to an asset file, loaded on first use and shared.
-template <class T>
-struct AssetRef {
-  std::string path;
-  std::shared_ptr<T> Get() const {
-    if (!cache_ && !path.empty()) cache_ = AssetLoader<T>::Load(path);
-    return cache_;
-  }
-  explicit operator bool() const { return !path.empty(); }
-  void Set(std::shared_ptr<T> asset) { cache_ = std::move(asset); }
-
- private:
-  mutable std::shared_ptr<T> cache_;
-};
-
-// Names of an enumeration's values for scene data (see NP_ENUM).
-template <class E>
-struct EnumTraits;
-
 namespace detail {
-std::string RefTypeName(const char* componentName);
+// The class name of a component or interface type as scene data names it (registered types are
+// registered under their class name), without namespaces.
+std::string RefTypeName(const char* mangledName);
 std::string DescribeJson(const nlohmann::json& v);
 const TypeInfo* FindType(std::string_view name);
 bool TypeMatches(const TypeInfo& t, const Component& c);
@@ -213,6 +180,23 @@ struct FieldCodec<E> {
   }
 };
 
+namespace detail {
+// Errors of a nested value, reported with its path ("items[3].key: ...") through the outer context.
+class NestedContext final : public LoadContext {
+ public:
+  NestedContext(LoadContext& outer, const std::string& segment);
+  void Error(const std::string& message) override;
+  void Defer(const std::string& reference, std::function<std::string(GameObject*)> apply) override;
+  std::shared_ptr<const TemplateAsset> LoadTemplate(const std::string& path) override;
+  std::string ResolveAsset(const std::string& path) override;
+  bool ResolvesReferences() const override { return root_->ResolvesReferences(); }
+
+ private:
+  LoadContext* root_;
+  std::string path_;
+};
+}  // namespace detail
+
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static std::string TypeName() {
@@ -226,10 +210,31 @@ struct FieldCodec<std::vector<T>> {
       return false;
     }
     out.clear();
-    out.resize(v.size());  // sized before reading: deferred references keep element addresses
-    bool ok = true;
-    for (size_t i = 0; i < v.size(); ++i) ok = FieldCodec<T>::Read(v[i], out[i], ctx) && ok;
-    return ok;
+    if constexpr (Record<T>) {
+      // Each record reports under its index. In a record file one that cannot be read is left
+      // out and the rest kept; in a scene (where deferred references hold element addresses) the
+      // errors fail the load instead.
+      out.resize(v.size());
+      std::vector<bool> failed(v.size(), false);
+      for (size_t i = 0; i < v.size(); ++i) {
+        detail::NestedContext at(ctx, "[" + std::to_string(i) + "]");
+        failed[i] = !FieldCodec<T>::Read(v[i], out[i], at);
+      }
+      if (ctx.ResolvesReferences()) return std::find(failed.begin(), failed.end(), true) == failed.end();
+      size_t kept = 0;
+      for (size_t i = 0; i < out.size(); ++i)
+        if (!failed[i]) {
+          if (kept != i) out[kept] = std::move(out[i]);
+          ++kept;
+        }
+      out.resize(kept);
+      return true;
+    } else {
+      out.resize(v.size());  // sized before reading: deferred references keep element addresses
+      bool ok = true;
+      for (size_t i = 0; i < v.size(); ++i) ok = FieldCodec<T>::Read(v[i], out[i], ctx) && ok;
+      return ok;
+    }
   }
   static void Write(const std::vector<T>& in, nlohmann::json& j, SaveContext& ctx) {
     j = nlohmann::json::array();
@@ -278,15 +283,20 @@ struct FieldCodec<Ref<T>> {
         *target = g;
         return "";
       } else {
+        bool namedFound = false;
         for (auto& c : g->components()) {
           if (wanted && !detail::TypeMatches(*wanted, *c)) continue;
+          namedFound = wanted != nullptr;
           if (auto* t = dynamic_cast<T*>(c.get())) {
             *target = t;
             return "";
           }
         }
-        return "object \"" + g->name() + "\" has no component " +
-               (typeName.empty() ? detail::RefTypeName(typeid(T).name()) : typeName) + " of the field's type";
+        const std::string fieldType = detail::RefTypeName(typeid(T).name());
+        if (namedFound)
+          return "component " + typeName + " on object \"" + g->name() + "\" is not of type " + fieldType;
+        if (!typeName.empty()) return "object \"" + g->name() + "\" has no component " + typeName;
+        return "object \"" + g->name() + "\" has no component of type " + fieldType;
       }
     });
     return true;
@@ -300,13 +310,20 @@ struct FieldCodec<Ref<T>> {
     if constexpr (std::is_same_v<T, GameObject>)
       j = ctx.ReferenceTo(p, nullptr);
     else {
-      const Component* c = p;
+      const Component* c;
+      if constexpr (std::is_base_of_v<Component, T>)
+        c = p;
+      else
+        c = dynamic_cast<const Component*>(p);
+      if (!c) {
+        j = nullptr;
+        return;
+      }
       j = ctx.ReferenceTo(&c->gameObject(), c->typeInfo());
     }
   }
 };
 
-struct LayerMask;
 template <>
 struct FieldCodec<LayerMask> {
   static std::string TypeName() { return "layer mask"; }
@@ -347,61 +364,117 @@ struct FieldCodec<AssetRef<T>> {
   }
 };
 
+template <class T>
+  requires requires { TextField<T>::kTypeName; }
+struct FieldCodec<T> {
+  static std::string TypeName() { return TextField<T>::kTypeName; }
+  static bool Read(const nlohmann::json& v, T& out, LoadContext& ctx) {
+    if (v.is_null() && TextField<T>::kNullable) {
+      TextField<T>::Set(out, std::string());
+      return true;
+    }
+    if (!v.is_string()) {
+      ctx.Error(std::string("expected a ") + TextField<T>::kTypeName + ", got " + detail::DescribeJson(v));
+      return false;
+    }
+    TextField<T>::Set(out, v.get<std::string>());
+    return true;
+  }
+  static void Write(const T& in, nlohmann::json& j, SaveContext&) { j = TextField<T>::Text(in); }
+};
+
+// A plain record's fields, described once with NP_RECORD.
+struct RecordFieldInfo {
+  std::string name;
+  std::string typeName;
+  bool required = false;
+  std::function<bool(void*, const nlohmann::json&, LoadContext&)> read;
+  std::function<void(const void*, nlohmann::json&, SaveContext&)> write;
+};
+
+struct RecordInfo {
+  std::string name;
+  std::string root;  // the key the record sits under in its own file ("" for the whole file)
+  std::vector<RecordFieldInfo> fields;
+  const RecordFieldInfo* FindField(std::string_view field) const;
+  // "Tip {WordKey: text key, Value: int}"
+  std::string TypeName() const;
+};
+
+template <class T>
+class RecordBuilder {
+ public:
+  explicit RecordBuilder(RecordInfo& info) : info_(info) {}
+  // A field the data may leave out (it keeps the value the struct gives it).
+  template <class F>
+  RecordBuilder& Field(std::string name, F T::*member) {
+    return Add(std::move(name), member, false);
+  }
+  // A field without which the record cannot be used.
+  template <class F>
+  RecordBuilder& RequiredField(std::string name, F T::*member) {
+    return Add(std::move(name), member, true);
+  }
+  // The record is the object under this key of its file: { "<key>": { fields... } }.
+  RecordBuilder& Root(std::string key) {
+    info_.root = std::move(key);
+    return *this;
+  }
+
+ private:
+  template <class F>
+  RecordBuilder& Add(std::string name, F T::*member, bool required) {
+    RecordFieldInfo f;
+    f.name = std::move(name);
+    f.typeName = FieldCodec<F>::TypeName();
+    f.required = required;
+    f.read = [member](void* record, const nlohmann::json& v, LoadContext& ctx) {
+      return FieldCodec<F>::Read(v, static_cast<T*>(record)->*member, ctx);
+    };
+    f.write = [member](const void* record, nlohmann::json& out, SaveContext& ctx) {
+      FieldCodec<F>::Write(static_cast<const T*>(record)->*member, out, ctx);
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  RecordInfo& info_;
+};
+
+namespace detail {
+// Reads an object's fields into a record; answers false when a required field is missing or a
+// field cannot be read (unknown fields are errors but do not spoil the record).
+bool ReadRecordJson(const RecordInfo& info, const nlohmann::json& v, void* out, LoadContext& ctx);
+void WriteRecordJson(const RecordInfo& info, const void* in, nlohmann::json& j, SaveContext& ctx);
+
+template <class T>
+RecordInfo MakeRecordInfo(const char* name, void (*describe)(RecordBuilder<T>&)) {
+  RecordInfo info;
+  info.name = name;
+  RecordBuilder<T> b(info);
+  describe(b);
+  return info;
+}
+}  // namespace detail
+
+template <Record T>
+struct FieldCodec<T> {
+  static std::string TypeName() { return RecordTraits<T>::Info().TypeName(); }
+  static bool Read(const nlohmann::json& v, T& out, LoadContext& ctx) {
+    return detail::ReadRecordJson(RecordTraits<T>::Info(), v, &out, ctx);
+  }
+  static void Write(const T& in, nlohmann::json& j, SaveContext& ctx) {
+    detail::WriteRecordJson(RecordTraits<T>::Info(), &in, j, ctx);
+  }
+};
+
 }  // namespace np
 
-// Declares the scene-data names of an enumeration:
-//   NP_ENUM(Scenes, Preload, Menu, Game)   // at namespace scope, after the enum
-#define NP_ENUM(E, ...)                                                                      \
-  template <>                                                                                \
-  struct np::EnumTraits<E> {                                                                 \
-    static constexpr const char* kName = #E;                                                 \
-    using enum E;                                                                            \
-    static constexpr std::pair<const char*, E> kEntries[] = {NP_DETAIL_ENUM_ENTRIES(__VA_ARGS__)}; \
-  };
-
-#define NP_DETAIL_EXPAND(x) x
-#define NP_DETAIL_ENTRY(v) {#v, v},
-#define NP_DETAIL_FE_1(m, x) m(x)
-#define NP_DETAIL_FE_2(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_1(m, __VA_ARGS__))
-#define NP_DETAIL_FE_3(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_2(m, __VA_ARGS__))
-#define NP_DETAIL_FE_4(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_3(m, __VA_ARGS__))
-#define NP_DETAIL_FE_5(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_4(m, __VA_ARGS__))
-#define NP_DETAIL_FE_6(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_5(m, __VA_ARGS__))
-#define NP_DETAIL_FE_7(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_6(m, __VA_ARGS__))
-#define NP_DETAIL_FE_8(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_7(m, __VA_ARGS__))
-#define NP_DETAIL_FE_9(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_8(m, __VA_ARGS__))
-#define NP_DETAIL_FE_10(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_9(m, __VA_ARGS__))
-#define NP_DETAIL_FE_11(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_10(m, __VA_ARGS__))
-#define NP_DETAIL_FE_12(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_11(m, __VA_ARGS__))
-#define NP_DETAIL_FE_13(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_12(m, __VA_ARGS__))
-#define NP_DETAIL_FE_14(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_13(m, __VA_ARGS__))
-#define NP_DETAIL_FE_15(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_14(m, __VA_ARGS__))
-#define NP_DETAIL_FE_16(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_15(m, __VA_ARGS__))
-#define NP_DETAIL_FE_17(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_16(m, __VA_ARGS__))
-#define NP_DETAIL_FE_18(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_17(m, __VA_ARGS__))
-#define NP_DETAIL_FE_19(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_18(m, __VA_ARGS__))
-#define NP_DETAIL_FE_20(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_19(m, __VA_ARGS__))
-#define NP_DETAIL_FE_21(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_20(m, __VA_ARGS__))
-#define NP_DETAIL_FE_22(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_21(m, __VA_ARGS__))
-#define NP_DETAIL_FE_23(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_22(m, __VA_ARGS__))
-#define NP_DETAIL_FE_24(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_23(m, __VA_ARGS__))
-#define NP_DETAIL_FE_25(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_24(m, __VA_ARGS__))
-#define NP_DETAIL_FE_26(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_25(m, __VA_ARGS__))
-#define NP_DETAIL_FE_27(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_26(m, __VA_ARGS__))
-#define NP_DETAIL_FE_28(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_27(m, __VA_ARGS__))
-#define NP_DETAIL_FE_29(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_28(m, __VA_ARGS__))
-#define NP_DETAIL_FE_30(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_29(m, __VA_ARGS__))
-#define NP_DETAIL_FE_31(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_30(m, __VA_ARGS__))
-#define NP_DETAIL_FE_32(m, x, ...) m(x) NP_DETAIL_EXPAND(NP_DETAIL_FE_31(m, __VA_ARGS__))
-#define NP_DETAIL_GET_FE(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20, \
-                         _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, NAME, ...)                  \
-  NAME
-#define NP_DETAIL_ENUM_ENTRIES(...)                                                                             \
-  NP_DETAIL_EXPAND(NP_DETAIL_GET_FE(__VA_ARGS__, NP_DETAIL_FE_32, NP_DETAIL_FE_31, NP_DETAIL_FE_30, NP_DETAIL_FE_29, \
-                                    NP_DETAIL_FE_28, NP_DETAIL_FE_27, NP_DETAIL_FE_26, NP_DETAIL_FE_25,             \
-                                    NP_DETAIL_FE_24, NP_DETAIL_FE_23, NP_DETAIL_FE_22, NP_DETAIL_FE_21,             \
-                                    NP_DETAIL_FE_20, NP_DETAIL_FE_19, NP_DETAIL_FE_18, NP_DETAIL_FE_17,             \
-                                    NP_DETAIL_FE_16, NP_DETAIL_FE_15, NP_DETAIL_FE_14, NP_DETAIL_FE_13,             \
-                                    NP_DETAIL_FE_12, NP_DETAIL_FE_11, NP_DETAIL_FE_10, NP_DETAIL_FE_9,              \
-                                    NP_DETAIL_FE_8, NP_DETAIL_FE_7, NP_DETAIL_FE_6, NP_DETAIL_FE_5, NP_DETAIL_FE_4, \
-                                    NP_DETAIL_FE_3, NP_DETAIL_FE_2, NP_DETAIL_FE_1)(NP_DETAIL_ENTRY, __VA_ARGS__))
+// Describes a plain record's fields (declared with NP_DECLARE_RECORD in its header):
+//   NP_RECORD(Tip) { type.RequiredField("WordKey", &Tip::WordKey).RequiredField("Value", &Tip::Value); }
+#define NP_RECORD(Type)                                                                         \
+  static void np_describe_record_##Type(::np::RecordBuilder<Type>& type);                        \
+  const ::np::RecordInfo& np::RecordTraits<Type>::Info() {                                       \
+    static const ::np::RecordInfo info = ::np::detail::MakeRecordInfo<Type>(#Type, &np_describe_record_##Type); \
+    return info;                                                                                 \
+  }                                                                                              \
+  static void np_describe_record_##Type([[maybe_unused]] ::np::RecordBuilder<Type>& type)

@@ -1,4 +1,4 @@
-#include "engine/ui/sprite.hpp"
+#include "engine/ui/sprite_codec.hpp"
 
 #include "engine/core/log.hpp"
 #include "engine/render/render_fields.hpp"

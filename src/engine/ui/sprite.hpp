@@ -6,14 +6,15 @@
 //                "border": [left, bottom, right, top] }              texture's top-left corner
 //   "_sprite": { "atlas": "ui/atlas.json", "name": "button" }        a named region of an atlas
 // An atlas file is { "texture": "ui/atlas.png", "sprites": { "button": { "rect": [...],
-// "border": [...] } } }. null is no sprite (the image draws a plain colour).
+// "border": [...] } } }. null is no sprite (the image draws a plain colour). Files that register
+// sprite fields include sprite_codec.hpp.
 #pragma once
 #include <memory>
 #include <string>
 
 #include "engine/core/types.hpp"
 #include "engine/render/texture.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 
 namespace np {
 
@@ -36,13 +37,6 @@ struct Sprite {
   static Sprite FromTexture(std::shared_ptr<Texture> texture);
   // A named sprite of an atlas file under the asset roots; none (logged) when missing.
   static Sprite FromAtlas(const std::string& atlasPath, const std::string& name);
-};
-
-template <>
-struct FieldCodec<Sprite> {
-  static std::string TypeName() { return "sprite"; }
-  static bool Read(const nlohmann::json& v, Sprite& out, LoadContext& ctx);
-  static void Write(const Sprite& in, nlohmann::json& j, SaveContext& ctx);
 };
 
 }  // namespace np

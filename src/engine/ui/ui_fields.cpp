@@ -7,6 +7,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/slider.hpp"
+#include "engine/ui/sprite_codec.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
 

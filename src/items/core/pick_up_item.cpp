@@ -91,7 +91,7 @@ bool PickUpItem::CanPutItemInBackPack() {
   if (!_isRequestBackPackStatus) {
     _isRequestBackPackStatus = true;
     _backPackItem = GetComponent<BackPackItem>();
-    _canPutItemInBackPack = _backPackItem != nullptr;
+    _canPutItemInBackPack = static_cast<bool>(_backPackItem);
   }
   return _canPutItemInBackPack;
 }

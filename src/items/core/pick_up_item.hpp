@@ -5,7 +5,7 @@
 
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/types.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 #include "items/core/item.hpp"
 
 namespace np {
@@ -44,7 +44,7 @@ class PickUpItem : public Item {
   virtual void BreakEffect();
 
   bool CanPutItemInBackPack();
-  BackPackItem* GetBackPackItem() const { return _backPackItem; }
+  BackPackItem* GetBackPackItem() const { return _backPackItem.Get(); }
   bool IsFirstUsed() const { return _isFirstPicked; }
   void SetCanPick(bool canPick) { CanPickUp = canPick; }
   bool ItemInHand() const { return InHand; }
@@ -58,7 +58,7 @@ class PickUpItem : public Item {
   bool _isFirstPicked = true;
   bool _isRequestBackPackStatus = false;
   bool _canPutItemInBackPack = false;
-  BackPackItem* _backPackItem = nullptr;
+  np::Ref<BackPackItem> _backPackItem;
   np::Ref<np::GameObject> _particle;
   np::Ref<np::ParticleSystem> _ownParticle;
 };

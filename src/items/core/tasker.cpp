@@ -10,9 +10,8 @@ Tasker* TaskAdapter::GetTasker() {
   if (!_lookedUp) {
     _lookedUp = true;
     _tasker = GetComponent<nightpaw::Tasker>();
-    _taskerComponent = dynamic_cast<np::Component*>(_tasker);
   }
-  return _taskerComponent ? _tasker : nullptr;
+  return _tasker.Get();
 }
 
 }  // namespace nightpaw

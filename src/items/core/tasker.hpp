@@ -26,8 +26,7 @@ class TaskAdapter : public np::Component {
   void Awake() override;
 
  private:
-  np::Ref<np::Component> _taskerComponent;
-  nightpaw::Tasker* _tasker = nullptr;
+  np::Ref<nightpaw::Tasker> _tasker;
   bool _lookedUp = false;
 };
 

@@ -33,7 +33,7 @@ void HandPlayer::OnDestroy() {
   if (auto* pack = BackPack()) pack->GiveAway.Unsubscribe(this, &HandPlayer::PickUpItemFromBackpack);
 }
 
-IStorageBackPack* HandPlayer::BackPack() const { return dynamic_cast<IStorageBackPack*>(_storageBackPack.Get()); }
+IStorageBackPack* HandPlayer::BackPack() const { return _storageBackPack.Get(); }
 
 np::Transform& HandPlayer::HandTransform() { return _hand ? _hand->transform() : transform(); }
 
@@ -165,7 +165,7 @@ void HandButton::TakeItem() {
 }
 
 void HandButton::HideButtonForever() {
-  if (auto* hint = dynamic_cast<IKeyHint*>(KeyBoardListener.Get())) hint->RemoveKeyHint();
+  if (auto* hint = KeyBoardListener.Get()) hint->RemoveKeyHint();
 }
 
 void ThrowButton::SignActionInAwake() {
@@ -189,6 +189,7 @@ void ThrowButton::OnKeyPressed() {
 
 using namespace nightpaw;
 
+NP_REGISTER_INTERFACE(IStorageBackPack) {}
 NP_REGISTER(HandPlayer, Player) {
   type.Field("_eyesPlayer", &HandPlayer::_eyesPlayer)
       .Field("_layerMaskItem", &HandPlayer::_layerMaskItem)

@@ -3,7 +3,7 @@
 #pragma once
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/event.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 #include "engine/scene/layers.hpp"
 #include "player/brain_player.hpp"
 #include "ui/dinamic_ui.hpp"
@@ -32,7 +32,7 @@ class HandPlayer : public Player {
   np::LayerMask _layerMaskItem;
   np::AssetRef<np::AudioClip> _throwSound;
   np::AssetRef<np::AudioClip> _putInBagSound;
-  np::Ref<np::Component> _storageBackPack;  // implements IStorageBackPack
+  np::Ref<IStorageBackPack> _storageBackPack;
   np::Ref<np::GameObject> _hand;            // where a held item sits; this object by default
 
   void PickUp(PickUpItem& item);

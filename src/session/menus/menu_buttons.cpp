@@ -26,16 +26,12 @@ void ButtonSceneLoader::Play() {
 }
 
 IBlockerDependentButtons* DependentGroupButton::Blocker() const {
-  return dynamic_cast<IBlockerDependentButtons*>(_blockerDependentButtons.Get());
+  return _blockerDependentButtons.Get();
 }
 
 void DependentGroupButton::Awake() {
   if (np::GameObject* go = _iBlockerDependentButtonsGO.Get())
-    for (const auto& c : go->components())
-      if (dynamic_cast<IBlockerDependentButtons*>(c.get())) {
-        _blockerDependentButtons = c.get();
-        break;
-      }
+    _blockerDependentButtons = go->GetComponent<IBlockerDependentButtons>();
   if (!Blocker()) {
     np::Log::Error("zkk_error: _iBlockerDependentButtonsGO Does not contain interface IBlockerDependentButtons");
     return;
@@ -122,6 +118,7 @@ void MainMenuButtonInGame::LoadMainMenu() {
     np::Log::Error("MainMenuButtonInGame on \"", gameObject().name(), "\": no panel host with a scene controller above it");
 }
 
+NP_REGISTER_INTERFACE(IBlockerDependentButtons) {}
 NP_REGISTER(ButtonSceneLoader, Component) {
   type.Field("_sceneController", &ButtonSceneLoader::_sceneController);
   type.Field("_nextScene", &ButtonSceneLoader::_nextScene);

@@ -51,7 +51,7 @@ class DependentGroupButton : public np::Component {
  private:
   void OnMainButtonPressed();
   IBlockerDependentButtons* Blocker() const;
-  np::Ref<np::Component> _blockerDependentButtons;
+  np::Ref<IBlockerDependentButtons> _blockerDependentButtons;
 };
 
 // One day button of the day selection.
