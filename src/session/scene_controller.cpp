@@ -22,14 +22,11 @@ const char* SceneController::SceneName(Scenes scene) {
 }
 
 void SceneController::Start() {
-  if (InterstitialShower && !Interstitial())
-    np::Log::Error("SceneController on \"", gameObject().name(), "\": InterstitialShower \"",
-                   InterstitialShower->gameObject().name(), "\" is not an interstitial; scene changes show no advert");
   StartRoutine(SceneStart());
 }
 
 ISceneInterstitial* SceneController::Interstitial() const {
-  return dynamic_cast<ISceneInterstitial*>(InterstitialShower.Get());
+  return InterstitialShower.Get();
 }
 
 np::Routine SceneController::SceneStart() {

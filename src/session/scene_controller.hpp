@@ -11,6 +11,7 @@
 #include "engine/core/object.hpp"
 #include "engine/scene/field_types.hpp"
 #include "engine/ui/selectable.hpp"
+#include "session/scene_interstitial.hpp"
 
 namespace np {
 class SceneLoadOperation;
@@ -18,7 +19,6 @@ class SceneLoadOperation;
 
 namespace nightpaw {
 
-class ISceneInterstitial;
 class LoaderPanel;
 class DayWindow;
 class PanelSceneController;
@@ -61,7 +61,7 @@ class SceneController : public np::Component {
 
   np::TemplateRef LoaderPanelPrefab;
   float DelayLoadingTime = 0;  // seconds the starting panel stays up; the day window's time too
-  np::Ref<np::Component> InterstitialShower;  // implements ISceneInterstitial
+  np::Ref<ISceneInterstitial> InterstitialShower;
 
   // The panel shown now, if any.
   np::Ref<nightpaw::LoaderPanel> LoaderPanel;

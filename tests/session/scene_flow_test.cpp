@@ -127,19 +127,17 @@ TEST_F(SceneFlowTest, TheDesktopBuildShowsNoAdvertBetweenScenes) {
   EXPECT_EQ(std::count(progress.begin(), progress.end(), 0.99f), 0);
 }
 
-TEST_F(SceneFlowTest, AnInterstitialReferenceToAnotherComponentIsReportedAndShowsNoAdvert) {
-  GameSessionData::CurrentPlatform = GameSessionData::ANDROID;
-  ASSERT_TRUE(LoadScene(R"({"objects": [
-      {"name": "Scene", "components": [{"type": "SceneController", "LoaderPanelPrefab": "templates/ui/loader_panel.json",
-                                        "InterstitialShower": "@ads:DayWindow"}]},
+TEST_F(SceneFlowTest, AnInterstitialReferenceToAnotherComponentIsRefusedAtLoad) {
+  auto staged = world.CreateStagedScene("Origin", 3);
+  const auto result = np::SceneLoader::LoadJsonInto(world, *staged, nlohmann::json::parse(R"({"objects": [
+      {"name": "Scene", "components": [{"type": "SceneController", "InterstitialShower": "@ads:DayWindow"}]},
       {"name": "Ads", "id": "ads", "components": [{"type": "DayWindow"}]}
-    ]})", "Origin", 3));
-  auto* controller = Find<SceneController>("Scene");
-  world.Step();
-  EXPECT_TRUE(np::Log::Contains("SceneController on \"Scene\": InterstitialShower \"Ads\" is not an interstitial",
-                                np::LogLevel::Error));
-  controller->LoadMainMenuScene();
-  EXPECT_TRUE(world.StepUntil([&] { return ActiveScene() == "MenuScene"; }, 600)) << "the change goes on without an advert";
+    ]})"), "Origin.json");
+  world.DiscardScene(std::move(staged));
+  ASSERT_FALSE(result.ok());
+  EXPECT_NE(result.Describe().find("Origin.json: Scene: SceneController.InterstitialShower:"), std::string::npos)
+      << result.Describe();
+  EXPECT_NE(result.Describe().find("ISceneInterstitial"), std::string::npos) << result.Describe();
 }
 
 TEST_F(SceneFlowTest, WithoutAPanelTemplateTheSceneLoadsAtOnce) {
