@@ -77,6 +77,8 @@ void SettingContent::Close() {
 // ---- SettingsButtonInGame ----
 
 void SettingsButtonInGame::ShowSettings() {
+  // Inside a panel of the host (the pause panel) the button finds the host above it.
+  if (!_uiGroup) _uiGroup = GetComponentInParent<CreatorCanvasUIGroup>();
   if (CreatorCanvasUIGroup* host = _uiGroup.Get())
     host->ShowGroup(_settingContentUIPrefab, 0);
   else
