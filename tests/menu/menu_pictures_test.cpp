@@ -9,6 +9,7 @@
 #include "engine/render/window.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "localization/localized_text.hpp"
+#include "ui/settings/setting_menus.hpp"
 #include "session/game_prefs.hpp"
 #include "ui/prompts.hpp"
 #include "ui/ui_interfaces.hpp"
@@ -99,6 +100,10 @@ TEST_F(MenuPictureTest, DaySelectionRunsRightToLeftInArabic) {
 
 TEST_F(MenuPictureTest, LanguageWindowAndDifficulty) {
   Show("MenuScene", "EN", "menu_EN.png");
+  auto menus = world.FindComponents<SettingMenu>();
+  ASSERT_EQ(menus.size(), 1u);
+  menus[0]->ShowSettingPanel();
+  world.Step();
   auto openers = world.FindComponents<OpenerLangPanel>();
   ASSERT_EQ(openers.size(), 1u);
   openers[0]->OpenLangWindow();
