@@ -15,6 +15,7 @@
 #include "engine/input/input.hpp"
 #include "engine/render/quality.hpp"
 #include "engine/scene/scene_loader.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
@@ -23,6 +24,7 @@
 #include "session/game_prefs.hpp"
 #include "session/game_session_data.hpp"
 #include "support/localized_world.hpp"
+#include "player/controls.hpp"
 #include "ui/audio/music_controller.hpp"
 #include "ui/ui_interfaces.hpp"
 #include "ui/settings/pause_panel.hpp"
@@ -341,6 +343,57 @@ TEST_F(SettingsTest, ThePausePanelHoldsTheWorldAndResumesIt) {
     EXPECT_EQ(WorldPauser::WorldPaused(), s.paused) << "sounds held";
     EXPECT_EQ(pauser->paused, s.paused) << "the player";
     EXPECT_EQ(group->CanvasShown(), s.paused);
+  }
+}
+
+// A button whose key counts its presses.
+class CountingButton : public ButtonKeyCodeWorker {
+ public:
+  void OnKeyPressed() override { ++presses; }
+  void SignActionInAwake() override {
+    if (auto* key = GetComponent<nightpaw::KeyBoardListener>()) key->KeyPressed.Subscribe(this, &CountingButton::OnKeyPressed);
+  }
+  int presses = 0;
+};
+
+TEST_F(SettingsTest, AButtonHiddenForGoodKeepsItsKeyForWhenItIsShownAgain) {
+  GameSessionData::CurrentPlatform = GameSessionData::STANDALONE;
+  np::GameObject* g = world.CreateObject("Use");
+  g->SetActive(false);
+  g->AddComponent<np::Image>();
+  g->AddComponent<np::Button>();
+  np::GameObject* hint = world.CreateObject("KeyHint", &g->transform());
+  auto* key = g->AddComponent<KeyBoardListener>();
+  key->_keyCodeStandAlone = "e";
+  key->_textKeyControlPrompt = hint;
+  auto* button = g->AddComponent<CountingButton>();
+  button->KeyBoardListener = key;
+  g->SetActive(true);
+  world.Step();
+  const auto pressE = [&] {
+    world.GetSystem<np::InputSystem>().FeedKey("e", true);
+    world.Step();
+    world.GetSystem<np::InputSystem>().FeedKey("e", false);
+    world.Step();
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool hintShown;
+    int presses;
+  };
+  const Step steps[] = {
+      {"starts hidden", [] {}, false, 0},
+      {"shown", [&] { button->Show(); }, true, 1},
+      {"hidden for good", [&] { button->HideButtonForever(); button->Hide(); }, false, 1},
+      {"shown again", [&] { button->Show(); }, true, 2},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    pressE();
+    EXPECT_EQ(hint->activeSelf(), s.hintShown) << "the hint never floats beside a hidden button";
+    EXPECT_EQ(button->presses, s.presses);
   }
 }
 

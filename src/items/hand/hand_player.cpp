@@ -165,7 +165,7 @@ void HandButton::TakeItem() {
 }
 
 void HandButton::HideButtonForever() {
-  if (auto* hint = dynamic_cast<IKeyHint*>(KeyBoardListener.Get())) hint->RemoveKeyHint();
+  if (auto* hint = dynamic_cast<IKeyHint*>(KeyBoardListener.Get())) hint->ShowKeyHint(false);
 }
 
 void ThrowButton::SignActionInAwake() {
