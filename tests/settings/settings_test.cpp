@@ -15,7 +15,9 @@
 #include "engine/input/input.hpp"
 #include "engine/render/quality.hpp"
 #include "engine/scene/scene_loader.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
@@ -343,6 +345,39 @@ TEST_F(SettingsTest, ThePausePanelHoldsTheWorldAndResumesIt) {
     EXPECT_EQ(WorldPauser::WorldPaused(), s.paused) << "sounds held";
     EXPECT_EQ(pauser->paused, s.paused) << "the player";
     EXPECT_EQ(group->CanvasShown(), s.paused);
+  }
+}
+
+TEST_F(SettingsTest, TheDesktopCursorIsCapturedOnlyWhileThePlayerLooksAround) {
+  struct Case {
+    int platform;
+    bool captures;
+  };
+  for (const Case c : {Case{GameSessionData::STANDALONE, true}, Case{GameSessionData::ANDROID, false}}) {
+    SCOPED_TRACE(c.platform);
+    GameSessionData::CurrentPlatform = c.platform;
+    np::Input::SetCursorLocked(false);
+    np::GameObject* hostObject = world.CreateObject("Host");
+    hostObject->AddComponent<np::RectTransform>();
+    hostObject->AddComponent<np::Canvas>();
+    auto* host = hostObject->AddComponent<CanvasUIGroup>();
+    host->HideGroup();
+    np::GameObject* g = world.CreateObject("Cursor");
+    g->SetActive(false);
+    auto* capture = g->AddComponent<CursorCapture>();
+    capture->_canvasGroups.push_back(host);
+    g->SetActive(true);
+    EXPECT_EQ(np::Input::cursorLocked(), c.captures) << "looking around";
+    host->ShowGroup();
+    EXPECT_FALSE(np::Input::cursorLocked()) << "a panel is up";
+    EXPECT_TRUE(np::Input::cursorVisible());
+    host->HideGroup();
+    EXPECT_EQ(np::Input::cursorLocked(), c.captures) << "back to the game";
+    np::Destroy(g);
+    world.Step();
+    EXPECT_FALSE(np::Input::cursorLocked()) << "the scene is over: the menus get a free cursor";
+    np::Destroy(hostObject);
+    world.Step();
   }
 }
 

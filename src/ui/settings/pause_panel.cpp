@@ -6,6 +6,7 @@
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene/registry.hpp"
+#include "session/game_session_data.hpp"
 
 namespace nightpaw {
 
@@ -58,13 +59,43 @@ void PauseButtonInGame::Update() {
   if (np::Input::GetKeyDown("escape") || np::Input::GetKeyDown("gamepad start")) OnKeyPressed();
 }
 
+void CursorCapture::Awake() {
+  if (GameSessionData::CurrentPlatform != GameSessionData::STANDALONE) return;
+  _active = true;
+  for (const auto& ref : _canvasGroups)
+    if (CanvasUIGroup* group = ref.Get()) group->CanvasDisplayChange.Subscribe(this, &CursorCapture::OnDisplayChange);
+  Apply();
+}
+
+void CursorCapture::OnDestroy() {
+  if (!_active) return;
+  for (const auto& ref : _canvasGroups)
+    if (CanvasUIGroup* group = ref.Get()) group->CanvasDisplayChange.Unsubscribe(this, &CursorCapture::OnDisplayChange);
+  _captured = false;
+  np::Input::SetCursorLocked(false);
+  np::Input::SetCursorVisible(true);
+}
+
+void CursorCapture::OnDisplayChange(bool) { Apply(); }
+
+void CursorCapture::Apply() {
+  bool anyShown = false;
+  for (const auto& ref : _canvasGroups)
+    if (const CanvasUIGroup* group = ref.Get(); group && group->CanvasShown()) anyShown = true;
+  _captured = !anyShown;
+  np::Input::SetCursorLocked(_captured);
+  np::Input::SetCursorVisible(!_captured);
+}
+
 }  // namespace nightpaw
 
+using nightpaw::CursorCapture;
 using nightpaw::PauseButtonInGame;
 using nightpaw::PausePanel;
 using nightpaw::WorldPauser;
 
 NP_REGISTER(WorldPauser, Component) {}
+NP_REGISTER(CursorCapture, Component) { type.Field("_canvasGroups", &CursorCapture::_canvasGroups); }
 NP_REGISTER(PausePanel, DynamicContent) { type.Operation("Resume", &PausePanel::Resume); }
 NP_REGISTER(PauseButtonInGame, ButtonKeyCodeWorker) {
   type.Field("_pausePanelPrefab", &PauseButtonInGame::_pausePanelPrefab).Field("_uiGroup", &PauseButtonInGame::_uiGroup);

@@ -1,6 +1,9 @@
 // The in-game pause: the pause button (Escape and the gamepad's Start stand in for it), the pause
-// panel with resume, settings and main menu, and the world pause that holds the game behind it.
+// panel with resume, settings and main menu, the world pause that holds the game behind it, and
+// the desktop cursor that is captured while the player looks around.
 #pragma once
+#include <vector>
+
 #include "engine/scene/field_codecs.hpp"
 #include "ui/dinamic_ui.hpp"
 #include "ui/ui_group.hpp"
@@ -40,6 +43,25 @@ class PauseButtonInGame : public ButtonKeyCodeWorker {
 
  private:
   int _idPanel = 0;
+};
+
+// In the desktop build the mouse looks around: the cursor is captured while the player plays and
+// released (and shown) whenever one of the groups is up, and when the scene ends.
+class CursorCapture : public np::Component {
+ public:
+  std::vector<np::Ref<CanvasUIGroup>> _canvasGroups;
+
+  bool Captured() const { return _captured; }
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void OnDisplayChange(bool shown);
+  void Apply();
+  bool _captured = false;
+  bool _active = false;
 };
 
 }  // namespace nightpaw
