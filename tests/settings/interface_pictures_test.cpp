@@ -133,6 +133,7 @@ const Screen kDesktop{"desktop", 1280, 720, 1.0f, {0, 0, 1280, 720}};
 
 TEST_F(InterfacePictureTest, OnATallPhoneWithANotchInEnglishAndArabic) {
   Open(kPhone);
+  if (IsSkipped() || HasFatalFailure()) return;
   for (const char* lang : {"EN", "AR"}) {
     SCOPED_TRACE(lang);
     PlayTheInterface(kPhone, lang);
@@ -141,6 +142,7 @@ TEST_F(InterfacePictureTest, OnATallPhoneWithANotchInEnglishAndArabic) {
 
 TEST_F(InterfacePictureTest, OnADesktopScreenInEnglishAndArabic) {
   Open(kDesktop);
+  if (IsSkipped() || HasFatalFailure()) return;
   for (const char* lang : {"EN", "AR"}) {
     SCOPED_TRACE(lang);
     PlayTheInterface(kDesktop, lang);
