@@ -10,6 +10,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
+#include "session/trigger_eventer.hpp"
 
 namespace np {
 class Collider;
@@ -23,12 +24,6 @@ class PictureScreamer;
 // The hub carried by the body that owns `collider`, or none.
 BrainPlayer* FindBrainPlayer(np::Collider& collider);
 
-class ITriggerEventer {
- public:
-  virtual ~ITriggerEventer() = default;
-  // Raised when the player reaches the place; subscribe and unsubscribe through it.
-  virtual np::Event<>& RunActionEvent() = 0;
-};
 
 class TriggerEventer : public np::Component, public ITriggerEventer {
  public:

@@ -9,6 +9,7 @@
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/text.hpp"
 #include "platform/local_ad_services.hpp"
+#include "platform/platform_texts.hpp"
 
 namespace nightpaw {
 namespace {
@@ -52,6 +53,15 @@ LocalAdOverlay::~LocalAdOverlay() {
   if (auto* g = _bannerRoot.Get()) np::World::Current().Destroy(g);
 }
 
+namespace {
+// "Reward in 5 s": the language's pattern with the seconds in place of "{0}".
+std::string RewardIn(int seconds) {
+  std::string text = PlatformTexts::Get("ad_reward_in", "Reward in {0} s");
+  if (const size_t at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(seconds));
+  return text;
+}
+}  // namespace
+
 void LocalAdOverlay::BuildAdvert() {
   np::GameObject* root = Root("LocalAdvert");
   _advertRoot = root;
@@ -63,7 +73,7 @@ void LocalAdOverlay::BuildAdvert() {
 
   np::GameObject* badge = Child(*panel, "AdBadge", {0, 1}, {0, 1}, {120, -60}, {200, 70});
   badge->AddComponent<np::Image>()->SetColor({0.95f, 0.75f, 0.1f, 1});
-  AddText(*Child(*badge, "Text", {0, 0}, {1, 1}), "AD", 44, np::TextAnchor::MiddleCenter, true)
+  AddText(*Child(*badge, "Text", {0, 0}, {1, 1}), PlatformTexts::Get("ad_badge", "AD"), 44, np::TextAnchor::MiddleCenter, true)
       ->SetColor({0.1f, 0.1f, 0.1f, 1});
 
   _label = AddText(*Child(*panel, "Label", {0.1f, 0.45f}, {0.9f, 0.65f}), "", 64, np::TextAnchor::MiddleCenter, true);
@@ -77,7 +87,7 @@ void LocalAdOverlay::BuildAdvert() {
   button->onClick.Subscribe([] {
     if (LocalAdStage* stage = LocalAdStage::Find()) stage->PressClose();
   });
-  AddText(*Child(*close, "Text", {0, 0}, {1, 1}), "Close", 40, np::TextAnchor::MiddleCenter, true);
+  AddText(*Child(*close, "Text", {0, 0}, {1, 1}), PlatformTexts::Get("ad_close", "Close"), 40, np::TextAnchor::MiddleCenter, true);
   _close = button;
   _closeObject = close;
 }
@@ -101,9 +111,9 @@ void LocalAdOverlay::Refresh(const LocalAdvertView& view) {
   if (auto* t = _countdown.Get()) {
     const int seconds = static_cast<int>(std::ceil(view.secondsLeft));
     if (seconds > 0)
-      t->SetText(view.rewarded ? "Reward in " + std::to_string(seconds) + " s" : std::to_string(seconds) + " s");
+      t->SetText(view.rewarded ? RewardIn(seconds) : std::to_string(seconds) + " s");
     else
-      t->SetText(view.rewarded ? "Reward earned" : "");
+      t->SetText(view.rewarded ? PlatformTexts::Get("ad_reward_earned", "Reward earned") : "");
   }
   if (auto* g = _closeObject.Get()) g->SetActive(view.closeButton);
 }

@@ -62,6 +62,11 @@ void KeyBoardListener::Remove() {
   np::Destroy(this);
 }
 
+void KeyBoardListener::ShowKeyHint(bool shown) {
+  if (auto* prompt = _textKeyControlPrompt.Get()) prompt->SetActive(shown);
+  ToggleKeyBoard(shown);
+}
+
 // ---- SpeedKeyListener ----
 
 void SpeedKeyListener::Awake() {

@@ -42,7 +42,7 @@ class KeyBoardListener : public np::Component, public IKeyHint {
 
   // Destroys the hint and the listener.
   void Remove();
-  void RemoveKeyHint() override { Remove(); }
+  void ShowKeyHint(bool shown) override;
   void ToggleKeyBoard(bool state) { SetEnabled(state); }
   // The key this build listens to ("" when none).
   const std::string& ActiveKey() const;

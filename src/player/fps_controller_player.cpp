@@ -38,6 +38,7 @@ void FPSControllerPlayer::Awake() {
   leftFingerId = rightFingerId = -1;
   inAirTime = 0;
   CameraSencivity = static_cast<float>(GameSessionData::Sensivity);
+  _appliedSensivity = GameSessionData::Sensivity;
   _audioSource = GetComponent<np::AudioSource>();
   _currentGravity = GravityValue;
 }
@@ -81,6 +82,10 @@ uint32_t FPSControllerPlayer::GroundLayers() const {
 
 void FPSControllerPlayer::Update() {
   if (_isBlockPlayer) return;
+  if (GameSessionData::Sensivity != _appliedSensivity) {
+    _appliedSensivity = GameSessionData::Sensivity;
+    CameraSencivity = static_cast<float>(_appliedSensivity);
+  }
   if (_typesFPSActive == TypesFPS::Keyboard) {
     MouseLookRotation();
     MouseMove();

@@ -124,6 +124,9 @@ class FPSControllerPlayer : public np::Component {
   void Start() override;
 
  private:
+  // The sensitivity setting last taken into CameraSencivity: a change made in the settings window
+  // is felt as soon as the window closes.
+  int _appliedSensivity = 0;
   void ReadTouches();
   void HandleTouch(const TouchData& touch);
   void LookAround();

@@ -44,6 +44,7 @@ void DinamicUIButton::Hide() {
 void DinamicUIButton::SetState(bool state) {
   if (np::Button* b = _button.Get()) b->SetInteractable(state);
   if (np::Image* i = _imageButton.Get()) i->SetEnabled(state);
+  if (auto* hint = dynamic_cast<IKeyHint*>(KeyBoardListener.Get())) hint->ShowKeyHint(state);
   IsOn = state;
 }
 
@@ -57,7 +58,8 @@ void DinamicUIButton::OnHideShowControlling(bool hasSee) {
 void DinamicUIButton::HideButtonForever() {
   if (np::Image* i = _imageButton.Get()) i->SetEnabled(false);
   if (np::Button* b = _button.Get()) b->SetInteractable(false);
-  if (auto* hint = KeyBoardListener.Get()) hint->RemoveKeyHint();
+  // The key listener stays: shown again, the button takes its key back.
+  if (auto* hint = KeyBoardListener.Get()) hint->ShowKeyHint(false);
 }
 
 void TipsItem::Awake() {

@@ -45,7 +45,8 @@ namespace nightpaw {
 class IKeyHint {
  public:
   virtual ~IKeyHint() = default;
-  virtual void RemoveKeyHint() = 0;
+  // The hint (and the key) follow the button: shown and listening while the button is.
+  virtual void ShowKeyHint(bool shown) = 0;
 };
 
 }  // namespace nightpaw

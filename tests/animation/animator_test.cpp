@@ -339,6 +339,31 @@ TEST_F(AnimatorSceneCheck, EventsMustNameAnOperationOfTheObject) {
   }
 }
 
+TEST_F(AnimatorSceneCheck, CurvesMustNameAChildOfTheObject) {
+  struct Case {
+    const char* path;
+    bool found;
+  } cases[] = {{"", true}, {"View", true}, {"View/Blood", true}, {"Blood", false}, {"View/Glass", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("path \"") + c.path + "\"");
+    std::ofstream(dir + "/animation/curve.json")
+        << R"({"states": [{"name": "Died", "clip": {"length": 1, "curves": [{"path": ")" << c.path
+        << R"(", "property": "active", "step": true, "keys": [[0, true]]}]}}]})";
+    std::ofstream(dir + "/curve.scene.json")
+        << R"({"objects": [{"name": "DiedCamera", "components": [{"type": "Animator", "_controller": "animation/curve.json"}],
+               "children": [{"name": "View", "children": [{"name": "Blood"}]}]}]})";
+    ClearAnimationCache();
+    const auto errors = CheckDataFile("curve.scene.json").errors;
+    if (c.found) {
+      EXPECT_TRUE(errors.empty()) << errors.front();
+    } else {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_NE(errors[0].find(std::string("curve \"") + c.path + "\""), std::string::npos) << errors[0];
+      EXPECT_NE(errors[0].find("\"DiedCamera\" has no child at that path"), std::string::npos) << errors[0];
+    }
+  }
+}
+
 TEST_F(AnimatorSceneCheck, ALoadedSceneRunsItsControllerAndPassesSounds) {
   const std::string path = WriteScene(R"({"time": 0, "function": "Step", "sound": "sounds/step.wav"},
                                           {"time": 0.1, "function": "Steps", "sounds": ["sounds/step.wav", "sounds/step.wav"]})",

@@ -342,7 +342,7 @@ TEST_F(UiTest, DayTextShowsTheLocalizedWordAndTheDay) {
   auto* arabic = world.CreateObject("Day")->AddComponent<np::Text>();
   arabic->gameObject().AddComponent<DayText>();
   world.Step();
-  EXPECT_EQ(arabic->text(), "\u0627\u0644\u064a\u0648\u0645 3");
+  EXPECT_EQ(arabic->text(), "\u064a\u0648\u0645 3") << "the word for a day in a count, not \"today\"";
   GameSessionData::Reset();
 }
 

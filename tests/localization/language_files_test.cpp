@@ -1,15 +1,19 @@
 // The eight shipped language files: well formed, and each holding every key the game uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "engine/scene/scene_check.hpp"
+#include "engine/ui/text.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "localization/language_file.hpp"
 #include "localization/localization_manager.hpp"
+#include "localization/localized_text.hpp"
 #include "localization/text_key.hpp"
 #include "localization/text_keys.hpp"
 #include "support/test_world.hpp"
@@ -87,6 +91,31 @@ TEST_F(LanguageFiles, HoldTheSameKeys) {
     for (const auto& [key, value] : table)
       EXPECT_TRUE(english.contains(key)) << code << ".json has \"" << key << "\", which EN.json lacks";
   }
+}
+
+// A text typed straight into a scene or template (a plain "_text") reaches the player in one
+// language only. Texts without letters (counters, "00") and the language buttons, each named in
+// its own language, are the exceptions.
+TEST(LanguageFilesCover, EveryTextShownInTheScenes) {
+  static std::vector<std::string> plain;
+  static bool added = false;
+  if (!added) {
+    np::AddObjectCheck([](const np::GameObject& object, const std::string& file, const std::string& path, std::vector<std::string>&) {
+      const auto* text = object.GetComponent<np::Text>();
+      if (!text || object.GetComponent<LocalizedText>() || object.GetComponentInParent<LocalizationSwitcher>()) return;
+      const std::string& t = text->text();
+      const bool letters = std::any_of(t.begin(), t.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); });
+      if (letters) plain.push_back(file + ": " + path + ": \"" + t + "\"");
+    });
+    added = true;
+  }
+  plain.clear();
+  np::Log::SetEcho(false);
+  np::Assets::SetDefaultRootsFromEnvironment();
+  EXPECT_TRUE(np::ProjectSettings::Load());
+  for (const auto& file : np::ListDataFiles()) np::CheckDataFile(file);
+  np::Log::SetEcho(true);
+  for (const auto& p : plain) ADD_FAILURE() << p << " is shown as typed: give it a LocalizedText key";
 }
 
 TEST(TextKeyFields, ReadingSceneDataRecordsTheirKeys) {

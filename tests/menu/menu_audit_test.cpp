@@ -6,6 +6,7 @@
 #include "engine/scene/scene_manager.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "localization/localized_text.hpp"
+#include "ui/settings/setting_menus.hpp"
 #include "session/game_prefs.hpp"
 #include "support/localized_world.hpp"
 
@@ -37,6 +38,16 @@ TEST_F(MenuAuditTest, TouchTargetsAndTextsAreLargeEnough) {
     ASSERT_TRUE(np::SceneManager::Get().LoadScene(scene));
     world.StepSeconds(1.6);
     if (std::string(scene) == "MenuScene") {
+      // The language window opens from the settings panel, which is audited on the way.
+      auto menus = world.FindComponents<SettingMenu>();
+      ASSERT_EQ(menus.size(), 1u);
+      menus[0]->ShowSettingPanel();
+      world.Step();
+      for (const auto& s : screens) {
+        SCOPED_TRACE(std::string("the settings panel on a ") + s.name);
+        world.GetSystem<np::InputSystem>().FeedScreenSize(s.pixels);
+        for (const auto& problem : np::UiSystem::Get().Audit(s.pixelsPerDp)) ADD_FAILURE() << problem;
+      }
       auto openers = world.FindComponents<OpenerLangPanel>();
       ASSERT_EQ(openers.size(), 1u);
       openers[0]->OpenLangWindow();

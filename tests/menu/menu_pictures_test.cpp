@@ -9,6 +9,7 @@
 #include "engine/render/window.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "localization/localized_text.hpp"
+#include "ui/settings/setting_menus.hpp"
 #include "session/game_prefs.hpp"
 #include "ui/prompts.hpp"
 #include "ui/ui_interfaces.hpp"
@@ -99,6 +100,10 @@ TEST_F(MenuPictureTest, DaySelectionRunsRightToLeftInArabic) {
 
 TEST_F(MenuPictureTest, LanguageWindowAndDifficulty) {
   Show("MenuScene", "EN", "menu_EN.png");
+  auto menus = world.FindComponents<SettingMenu>();
+  ASSERT_EQ(menus.size(), 1u);
+  menus[0]->ShowSettingPanel();
+  world.Step();
   auto openers = world.FindComponents<OpenerLangPanel>();
   ASSERT_EQ(openers.size(), 1u);
   openers[0]->OpenLangWindow();
@@ -112,6 +117,25 @@ TEST_F(MenuPictureTest, LanguageWindowAndDifficulty) {
   EXPECT_LT(std::abs(russian.r - russian.g), 0.05f) << "the others are not";
 
   Show("DifficultyScene", "RU", "difficulty_RU.png");
+}
+
+TEST_F(MenuPictureTest, SettingsPanelInEnglishAndArabic) {
+  for (const char* lang : {"EN", "AR"}) {
+    SCOPED_TRACE(lang);
+    Show("MenuScene", lang, std::string("menu_") + lang + ".png");
+    auto menus = world.FindComponents<SettingMenu>();
+    ASSERT_EQ(menus.size(), 1u);
+    menus[0]->ShowSettingPanel();
+    world.StepFrames(3);
+    const std::string dir = np::test::GeneratedDir() + "/test-pictures";
+    ASSERT_TRUE(world.GetSystem<np::RenderSystem>().RequestScreenshot(dir + "/menu_settings_" + lang + ".png"));
+    world.Step();
+    EXPECT_LT(picture.BrightShare(0.1f, 0.25f, 0.25f, 0.75f), 0.05f) << "the panel covers the title";
+    EXPECT_GT(picture.BrightShare(0.3f, 0.4f, 0.05f, 0.45f), 0.01f) << "the first slider's label";
+    const np::Vec3 high = picture.At(0.88f, 0.64f), low = picture.At(0.77f, 0.64f);
+    EXPECT_GT(high.r, high.g + 0.15f) << "the chosen graphics level is red";
+    EXPECT_LT(std::abs(low.r - low.g), 0.08f) << "the other is not";
+  }
 }
 
 struct Door : IUIItem {

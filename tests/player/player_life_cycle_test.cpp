@@ -69,7 +69,7 @@ class PlayerLifeCycleTest : public test::GameTest {
   }
 
   std::string LivesText() {
-    auto* text = Find<np::Text>("Lives");
+    auto* text = Find<np::Text>("Lives/Count");  // the counter's text, beside its heart
     return text ? text->text() : "<none>";
   }
 

@@ -49,6 +49,33 @@ Buffer HouseCalm(Rng& r) {
   return out;
 }
 
+Buffer MenuTheme(Rng& r) {
+  // A slow A-minor lullaby over a low drone: two bars of five seconds each way round, the
+  // melody falling back to the tonic so that the loop closes on itself.
+  const double length = 20.0;
+  Buffer out(Samples(length + 1.0), 0.0f);
+  Biquad droneLp = MakeFilter(K::LowPass, 400);
+  Phase d1, d2;
+  Buffer drone = Render(length + 1.0, [&](double t) {
+    const double breathe = 0.75 + 0.25 * std::sin(2 * kPi * t / 10.0);
+    return droneLp(Saw(d1.Next(NoteHz(33))) + Saw(d2.Next(NoteHz(33) * 1.004))) * 0.18 * breathe;
+  });
+  Mix(out, drone, 0, 1);
+  const std::vector<std::vector<int>> chords = {{45, 52, 57, 60}, {41, 48, 53, 57}, {43, 50, 55, 59}, {40, 47, 52, 56}};
+  for (int c = 0; c < 4; ++c) {
+    const auto& ch = chords[static_cast<size_t>(c)];
+    Mix(out, Pad({ch[0], ch[1], ch[2], ch[3]}, 6.0, 0.28), c * 5.0 - 0.5, 1);
+  }
+  const int melody[] = {69, 72, 76, 74, 72, 71, 69, 68, 69, 71, 72, 69, 64, 65, 64, 57};
+  for (int i = 0; i < 16; ++i) {
+    const double when = i * 1.25 + r.Uniform(-0.02, 0.02);
+    Mix(out, Keyboard(NoteHz(melody[i] + 12), 2.2, 0.22), when, r.Uniform(0.7, 1));
+  }
+  Room(out, 0.45, 1.8, 0.45);
+  out.resize(Samples(length + 1.0));
+  return out;
+}
+
 Buffer Kick() {
   Phase p;
   return Render(0.3, [&](double t) { return Sine(p.Next(45 + 80 * std::exp(-t / 0.03))) * Strike(t, 0.001, 0.09); });
@@ -249,6 +276,7 @@ std::vector<Recipe> MusicSounds() {
   return {
       {"music/house_calm", true, 0.7f, HouseCalm, 1.0},
       {"music/chase", true, 0.85f, Chase, 0.3},
+      {"music/menu", true, 0.6f, MenuTheme, 1.0},
       {"house/music_box", true, 0.8f, MusicBox, 0.3},
       {"ambience/house", true, 0.4f, HouseAmbience, 0.3},
       {"ambience/wind", true, 0.7f, Wind, 0.3},

@@ -46,6 +46,11 @@ void CheckAnimator(const GameObject& owner, const std::string& file, const std::
   if (!c) return;
   for (const AnimatorState& s : c->states) {
     if (!s.clip) continue;
+    // A curve whose path names no child animates nothing: the file is wrong, not the run.
+    for (const auto& curve : s.clip->curves)
+      if (!curve.path.empty() && !owner.transform().Find(curve.path))
+        errors.push_back(where + "curve \"" + curve.path + "\" (state \"" + s.name + "\" of " + c->name + "): \"" + owner.name() +
+                         "\" has no child at that path");
     for (const AnimationEvent& e : s.clip->events) {
       const OperationInfo* found = nullptr;
       for (const auto& comp : owner.components())

@@ -165,7 +165,7 @@ void HandButton::TakeItem() {
 }
 
 void HandButton::HideButtonForever() {
-  if (auto* hint = KeyBoardListener.Get()) hint->RemoveKeyHint();
+  if (auto* hint = KeyBoardListener.Get()) hint->ShowKeyHint(false);
 }
 
 void ThrowButton::SignActionInAwake() {
