@@ -4,6 +4,7 @@
 
 #include "engine/core/transform.hpp"
 #include "engine/scene/registry.hpp"
+#include "engine/scene/scene_manager.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/slider.hpp"
@@ -351,6 +352,54 @@ TEST_F(EnergyTest, TheRunButtonFollowsRunningCrouchAndPause) {
   EXPECT_EQ(image->color(), ui->_colorLittleEnergy);
   world.StepSeconds(0.4);
   EXPECT_EQ(image->color(), idle);
+}
+
+}  // namespace
+}  // namespace nightpaw
+
+namespace nightpaw {
+namespace {
+
+// The real house: a snack from the kitchen table eaten while running. On hard it is the only way
+// back up; on normal, recovery follows once running stops.
+class EnergyInTheHouseTest : public test::GameTest {};
+
+TEST_F(EnergyInTheHouseTest, ASnackEatenWhileRunningOnHardBringsItsValueAndNoRecovery) {
+  for (int mode : {GameSessionData::HardMode, GameSessionData::NormalMode}) {
+    SCOPED_TRACE(mode);
+    GameSessionData::Reset();
+    GameSessionData::CurrentDay = 1;
+    GameSessionData::CurrentValueDifficulty = mode;
+    ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
+    world.Step();
+    auto* brain = world.activeScene().Find("Player")->GetComponent<BrainPlayer>();
+    auto* energy = brain->GetComponent<EnergyController>();
+    int reloads = 0;
+    brain->PlayerReload.Subscribe([&] { ++reloads; });
+    ASSERT_TRUE(world.StepUntil([&] { return reloads == 1; }, 60 * 30)) << "the first wake-up";
+
+    ASSERT_TRUE(energy->TryOneTimeSpendEnergy(30));  // a heavy push first
+    energy->ToggleRunEnergy();
+    for (int i = 0; i < 60 * 3; ++i) {
+      brain->transform().SetLocalPosition(brain->transform().localPosition() + np::Vec3(0.005f, 0, 0));
+      world.Step();
+    }
+    ASSERT_TRUE(energy->IsRunning());
+    const int tired = energy->CurrentEnergy();
+    ASSERT_LT(tired, 70);
+    np::GameObject* snack = world.activeScene().Find("Kitchen/Snacks/Snack0");
+    ASSERT_NE(snack, nullptr);
+    ASSERT_TRUE(snack->GetComponent<AnyFoodItem>()->TryUseItemHandPlayer(brain->GetComponent<HandPlayer>()));
+    EXPECT_EQ(energy->CurrentEnergy(), tired + 15);
+    energy->ToggleRunEnergy();
+    world.StepSeconds(5);
+    if (mode == GameSessionData::HardMode)
+      EXPECT_EQ(energy->CurrentEnergy(), tired + 15) << "no recovery on hard";
+    else
+      EXPECT_GT(energy->CurrentEnergy(), tired + 15);
+    world.Step();
+    EXPECT_EQ(world.activeScene().Find("Kitchen/Snacks/Snack0"), nullptr) << "eaten";
+  }
 }
 
 }  // namespace
