@@ -7,6 +7,7 @@
 #include "engine/scene/scene_loader.hpp"
 #include "player/player_eyes.hpp"
 #include "player/dream_player.hpp"
+#include "player/energy_controller.hpp"
 #include "player/fps_controller_player.hpp"
 #include "player/live_player.hpp"
 #include "ui/ui_group.hpp"
@@ -133,7 +134,10 @@ void HeadPlayer::ActionSleepAfterPlayer() { OpenEyes(); }
 
 void NervousSystemPlayer::PlayerAwake() {}
 
-void NervousSystemPlayer::Start() { SetPausePlayerState(true); }
+void NervousSystemPlayer::Start() {
+  _energyController = GetComponent<EnergyController>();
+  SetPausePlayerState(true);
+}
 
 void NervousSystemPlayer::SetPausePlayerState(bool state, bool onlyBlockPlayer) {
   if (state == _isPausePlayer) return;
@@ -148,6 +152,8 @@ void NervousSystemPlayer::SetPausePlayerState(bool state, bool onlyBlockPlayer) 
 
 void NervousSystemPlayer::BlockPlayer() {
   if (_isBlockedPlayer) return;
+  // Blocked controls cannot reach the run button, so running must not go on spending.
+  if (auto* energy = _energyController.Get()) energy->StopSpendEnergyRunning();
   _isBlockedPlayer = true;
   for (auto& group : _uiGroups)
     if (auto* g = group.Get()) g->HideGroup();

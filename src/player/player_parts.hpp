@@ -15,6 +15,7 @@
 namespace nightpaw {
 
 class DiedCamera;
+class EnergyController;
 class UIGroup;
 
 class StatePlayer : public Player {
@@ -108,6 +109,7 @@ class NervousSystemPlayer : public Player, public IPlayerPauser {
 
   bool _isPausePlayer = false;
   bool _isBlockedPlayer = false;
+  np::Ref<EnergyController> _energyController;
 };
 
 }  // namespace nightpaw
