@@ -1,5 +1,7 @@
 #include "engine/render/render_settings.hpp"
 
+#include <cmath>
+
 #include "engine/render/render_system.hpp"
 #include "engine/scene/registry.hpp"
 
@@ -8,11 +10,17 @@ NP_ENUM(np::FogMode, Linear, Exponential, ExponentialSquared)
 namespace np {
 
 Environment& RenderSettings::current() { return RenderSystem::Get().environment(); }
+float RenderSettings::brightness() { return RenderSystem::Get().brightness; }
+void RenderSettings::SetBrightness(float multiplier) {
+  RenderSystem::Get().brightness = std::isfinite(multiplier) ? std::clamp(multiplier, 0.25f, 4.0f) : 1.0f;
+}
 
 void RenderSettings::OnEnable() {
   Environment& e = current();
   e.ambientLight = _ambientLight;
   e.ambientIntensity = _ambientIntensity;
+  e.ambientFloor = _ambientFloor;
+  e.exposure = std::max(_exposure, 0.0f);
   e.fog = _fog;
   e.fogColor = _fogColor;
   e.fogMode = _fogMode;
@@ -24,6 +32,8 @@ void RenderSettings::OnEnable() {
 NP_REGISTER(RenderSettings, Component) {
   type.Field("_ambientLight", &RenderSettings::_ambientLight)
       .Field("_ambientIntensity", &RenderSettings::_ambientIntensity)
+      .Field("_ambientFloor", &RenderSettings::_ambientFloor)
+      .Field("_exposure", &RenderSettings::_exposure)
       .Field("_fog", &RenderSettings::_fog)
       .Field("_fogColor", &RenderSettings::_fogColor)
       .Field("_fogMode", &RenderSettings::_fogMode)

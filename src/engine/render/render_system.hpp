@@ -69,6 +69,7 @@ class RenderSystem final : public EngineSystem {
   Environment& environment() { return environment_; }
   UiDrawList& uiDrawList() { return ui_; }
   int qualityLevel = 2;
+  float brightness = 1;  // the player's setting (RenderSettings::SetBrightness); scenes keep it
 
   void SetBackend(std::unique_ptr<RenderBackend> backend);
   RenderBackend* backend() const { return backend_.get(); }
