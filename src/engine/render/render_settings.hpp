@@ -21,8 +21,8 @@ struct Environment {
   float ambientIntensity = 1;
   // The least ambient light anywhere, whatever the scene's ambient: a room with no lamp on still
   // shows its shapes.
-  Color ambientFloor{0.17f, 0.17f, 0.2f, 1};
-  float exposure = 3.0f;
+  Color ambientFloor{0.34f, 0.34f, 0.38f, 1};
+  float exposure = 4.0f;
   bool fog = false;
   Color fogColor{0.02f, 0.02f, 0.03f, 1};
   FogMode fogMode = FogMode::ExponentialSquared;
@@ -35,8 +35,8 @@ class RenderSettings : public Component {
  public:
   Color _ambientLight{0.08f, 0.08f, 0.1f, 1};
   float _ambientIntensity = 1;
-  Color _ambientFloor{0.17f, 0.17f, 0.2f, 1};
-  float _exposure = 3.0f;
+  Color _ambientFloor{0.34f, 0.34f, 0.38f, 1};
+  float _exposure = 4.0f;
   bool _fog = false;
   Color _fogColor{0.02f, 0.02f, 0.03f, 1};
   FogMode _fogMode = FogMode::ExponentialSquared;
