@@ -70,6 +70,8 @@ class RenderSystem final : public EngineSystem {
   UiDrawList& uiDrawList() { return ui_; }
   int qualityLevel = 2;
   float brightness = 1;  // the player's setting (RenderSettings::SetBrightness); scenes keep it
+  // Off: every level tone-maps in its shaders, as Low does (benchmarks compare the two paths).
+  bool allowLightTarget = true;
 
   void SetBackend(std::unique_ptr<RenderBackend> backend);
   RenderBackend* backend() const { return backend_.get(); }

@@ -850,7 +850,7 @@ void GlRenderer::DrawFrame(RenderSystem& sys, RenderStats& stats, int width, int
   // Light goes into a half-float target that the tone-mapping pass turns into the output; on the
   // Low path, the cameras draw screen values straight into the output at full scale, or into a
   // smaller target that is stretched onto it.
-  s.lightTarget = q.hdrTarget && !s.lightTargetFailed;
+  s.lightTarget = q.hdrTarget && sys.allowLightTarget && !s.lightTargetFailed;
   if (s.lightTarget && !s.scene.Ensure(sw, sh, true, GL_RGBA16F)) {
     Log::Warning("Renderer: this device can't draw into a half-float target; tone-mapping in the shaders");
     s.lightTargetFailed = true;
