@@ -149,6 +149,44 @@ TEST_F(WindowTest, ADarkRoomReadsAtTheDefaultExposure) {
   EXPECT_LT(MedianLuma(picture), median[1] - 10);
 }
 
+// Two grey boxes and no lamp: the one inside a room's ambient zone takes its ambient, the other the
+// scene's, and neither goes below the ambient floor.
+TEST_F(WindowTest, AnAmbientZoneLightsWhatIsInsideIt) {
+  QualitySettings::SetQualityLevel(1);
+  RenderSettings::SetAmbientLight({0, 0, 0, 1});
+  RenderSettings::SetAmbientFloor({0.1f, 0.1f, 0.1f, 1});
+  Camera* eyes = AddCamera(world, "Eyes", {0, 1, 6}, {0, 0, 0});
+  eyes->_backgroundColor = Color::Black();
+  auto grey = Colored({0.8f, 0.8f, 0.8f});
+  AddMesh(world, "InTheRoom", Mesh::Primitive(PrimitiveType::Box), {-1.2f, 1, 0}, Vec3(1), grey);
+  AddMesh(world, "Outside", Mesh::Primitive(PrimitiveType::Box), {1.2f, 1, 0}, Vec3(1), grey);
+  GameObject* room = world.CreateObject("Kitchen");
+  room->transform().SetPosition({-1.5f, 1, 0});
+  auto* zone = room->AddComponent<AmbientZone>();
+  zone->_size = {2, 3, 3};
+  zone->_ambientLight = {0.5f, 0.45f, 0.4f, 1};
+  GameObject* pantry = world.CreateObject("Pantry");
+  pantry->transform().SetPosition({-1.2f, 1, 0});
+  auto* inner = pantry->AddComponent<AmbientZone>();
+  inner->_size = {1.5f, 1.5f, 1.5f};
+  inner->_ambientLight = {0.2f, 0.5f, 0.2f, 1};
+  inner->SetEnabled(false);
+  world.Step();
+  ASSERT_GT(picture.width, 0);
+  const Vec2 inRoom(eyes->WorldToScreenPoint({-1.2f, 1, 0.5f})), outside(eyes->WorldToScreenPoint({1.2f, 1, 0.5f}));
+  const float roomLuma = Luma(picture.At(inRoom)), outsideLuma = Luma(picture.At(outside));
+  EXPECT_GT(roomLuma, outsideLuma + 0.2f) << "the zone's ambient";
+  EXPECT_GT(outsideLuma, 0.03f) << "the floor holds outside every zone";
+  inner->SetEnabled(true);
+  world.Step();
+  const Vec3 greenish = picture.At(inRoom);
+  EXPECT_GT(greenish.g, greenish.r + 0.1f) << "the smallest zone holding the box wins";
+  zone->SetEnabled(false);
+  inner->SetEnabled(false);
+  world.Step();
+  EXPECT_NEAR(Luma(picture.At(inRoom)), outsideLuma, 0.02f) << "without zones, the scene's ambient";
+}
+
 TEST_F(WindowTest, CullingMaskHidesALayerInOneViewport) {
   Camera* left = AddCamera(world, "Eyes", {0, 1, 4}, {0, 0, 0});
   Camera* right = AddCamera(world, "CutScene", {0, 1, 4}, {0, 0, 0});

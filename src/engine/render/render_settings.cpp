@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/transform.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/scene/registry.hpp"
 
@@ -27,6 +28,38 @@ void RenderSettings::OnEnable() {
   e.fogDensity = _fogDensity;
   e.fogStartDistance = _fogStartDistance;
   e.fogEndDistance = _fogEndDistance;
+}
+
+Bounds AmbientZone::worldBounds() const {
+  const Vec3 scale = glm::abs(transform().lossyScale());
+  return Bounds{transform().position(), glm::abs(_size) * scale * 0.5f};
+}
+
+const AmbientZone* AmbientZone::ZoneAt(const std::vector<AmbientZone*>& zones, Vec3 point) {
+  const AmbientZone* best = nullptr;
+  float bestVolume = 0;
+  for (const AmbientZone* z : zones) {
+    const Bounds b = z->worldBounds();
+    if (!b.Contains(point)) continue;
+    const float volume = b.extents.x * b.extents.y * b.extents.z;
+    if (!best || volume < bestVolume) {
+      best = z;
+      bestVolume = volume;
+    }
+  }
+  return best;
+}
+
+void AmbientZone::OnEnable() { RenderSystem::Get().Add(this); }
+void AmbientZone::OnDisable() {
+  if (auto* w = World::TryCurrent())
+    if (auto* rs = w->FindSystem<RenderSystem>()) rs->Remove(this);
+}
+
+NP_REGISTER(AmbientZone, Component) {
+  type.Field("_size", &AmbientZone::_size)
+      .Field("_ambientLight", &AmbientZone::_ambientLight)
+      .Field("_ambientIntensity", &AmbientZone::_ambientIntensity);
 }
 
 NP_REGISTER(RenderSettings, Component) {

@@ -9,6 +9,9 @@
 #pragma once
 #include <algorithm>
 
+#include <vector>
+
+#include "engine/core/bounds.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/types.hpp"
 
@@ -66,6 +69,24 @@ class RenderSettings : public Component {
   static void SetBrightness(float multiplier);
   // What the picture is drawn with this frame: exposure times brightness.
   static float effectiveExposure() { return exposure() * brightness(); }
+};
+
+// A region (a room) with an ambient light of its own: a box of `_size` around the object's
+// position, scaled with it and kept axis-aligned. Everything whose middle is inside takes this
+// ambient instead of the scene's (the smallest zone wins where zones overlap); the scene's
+// ambient floor still holds.
+class AmbientZone : public Component {
+ public:
+  Vec3 _size{4, 3, 4};
+  Color _ambientLight{0.08f, 0.08f, 0.1f, 1};
+  float _ambientIntensity = 1;
+
+  Bounds worldBounds() const;
+  // The zone whose ambient lights a point: the smallest holding it; none when the scene's does.
+  static const AmbientZone* ZoneAt(const std::vector<AmbientZone*>& zones, Vec3 point);
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace np

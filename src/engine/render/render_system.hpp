@@ -55,6 +55,9 @@ class RenderSystem final : public EngineSystem {
   void Remove(Renderer* r);
   void Add(ParticleSystem* p);
   void Remove(ParticleSystem* p);
+  void Add(AmbientZone* z);
+  void Remove(AmbientZone* z);
+  const std::vector<AmbientZone*>& ambientZones() const { return zones_; }
   const std::vector<Camera*>& cameras() const { return cameras_; }
   const std::vector<Light*>& lights() const { return lights_; }
   const std::vector<Renderer*>& renderers() const { return renderers_; }
@@ -95,6 +98,7 @@ class RenderSystem final : public EngineSystem {
   std::vector<Light*> lights_;
   std::vector<Renderer*> renderers_;
   std::vector<ParticleSystem*> particles_;
+  std::vector<AmbientZone*> zones_;
   Environment environment_;
   UiDrawList ui_;
   std::unique_ptr<RenderBackend> backend_;

@@ -159,6 +159,7 @@ struct Batch {
 struct Instance {
   Mat4 model;
   Vec4 lights;
+  Vec4 ambient;  // rgb: the ambient light of the object's region (its zone's or the scene's)
 };
 constexpr int kLightsPerObject = 4;
 
@@ -180,6 +181,8 @@ struct GlRenderer::Impl {
   bool lightTargetFailed = false;  // the device can't draw to one: tone-map in the shaders
   float sceneExposure = 1;  // this frame's, without the player's brightness
   float exposure = 1;       // with it
+  const Environment* env = nullptr;                 // this frame's
+  const std::vector<AmbientZone*>* zones = nullptr;  // this frame's
   Program* active = nullptr;  // the lit variant in use
   Program depth, ui, toneMap;
   GLuint screenVao = 0;
@@ -270,7 +273,7 @@ struct GlRenderer::Impl {
       glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
       glEnableVertexAttribArray(2);
       glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-      for (GLuint a = 3; a < 8; ++a) {
+      for (GLuint a = 3; a < 9; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
       }
@@ -283,7 +286,7 @@ struct GlRenderer::Impl {
   void PointInstances(uint32_t first) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const size_t base = static_cast<size_t>(first) * sizeof(Instance);
-    for (GLuint c = 0; c < 5; ++c)
+    for (GLuint c = 0; c < 6; ++c)
       glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + c * sizeof(Vec4)));
   }
 
@@ -350,6 +353,14 @@ struct GlRenderer::Impl {
     return out;
   }
 
+  // The ambient light of the region a renderer's middle is in, never below the scene's floor.
+  Vec4 AmbientFor(const Renderer& r) const {
+    const AmbientZone* zone = zones->empty() ? nullptr : AmbientZone::ZoneAt(*zones, r.bounds().center);
+    const Vec3 light = zone ? ToLinear(zone->_ambientLight) * std::max(zone->_ambientIntensity, 0.0f)
+                            : ToLinear(env->ambientLight) * std::max(env->ambientIntensity, 0.0f);
+    return Vec4(glm::max(light, ToLinear(env->ambientFloor)), 0);
+  }
+
   // Collects a camera's (or a light's) draws: opaque ones batched by mesh, sub-mesh and material.
   void Collect(const std::vector<Renderer*>& visible, Vec3 eye, bool shadowPass) {
     instances.clear();
@@ -394,7 +405,8 @@ struct GlRenderer::Impl {
       b.key = key;
       b.first = static_cast<uint32_t>(instances.size());
       for (const Renderer* r : groups[key]) {
-        instances.push_back({r->transform().localToWorldMatrix(), shadowPass ? Vec4(-1) : LightsFor(*r)});
+        instances.push_back({r->transform().localToWorldMatrix(), shadowPass ? Vec4(-1) : LightsFor(*r),
+                             shadowPass ? Vec4(0) : AmbientFor(*r)});
         b.castShadows |= r->_castShadows;
       }
       b.count = static_cast<uint32_t>(instances.size()) - b.first;
@@ -533,8 +545,6 @@ struct GlRenderer::Impl {
     glUniformMatrix4fv(lit["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
     const Vec3 eye = cam.transform().position();
     glUniform3f(lit["uEye"], eye.x, eye.y, eye.z);
-    const Vec3 amb = glm::max(ToLinear(env.ambientLight) * env.ambientIntensity, ToLinear(env.ambientFloor));
-    glUniform3f(lit["uAmbient"], amb.x, amb.y, amb.z);
     glUniform1f(lit["uExposure"], exposure);
     glUniform1f(lit["uInvSceneExposure"], sceneExposure > 0 ? 1 / sceneExposure : 0);
     Vec4 pos[kMaxLights], dir[kMaxLights], col[kMaxLights], cone[kMaxLights];
@@ -673,7 +683,8 @@ struct GlRenderer::Impl {
     // Transparent surfaces one by one, far to near, without writing depth.
     if (!transparent.empty()) {
       instances.clear();
-      for (const Renderer* tr : transparent) instances.push_back({tr->transform().localToWorldMatrix(), LightsFor(*tr)});
+      for (const Renderer* tr : transparent)
+        instances.push_back({tr->transform().localToWorldMatrix(), LightsFor(*tr), AmbientFor(*tr)});
       UploadInstances();
       glDepthMask(GL_FALSE);
       for (size_t i = 0; i < transparent.size(); ++i) {
@@ -847,6 +858,8 @@ void GlRenderer::DrawFrame(RenderSystem& sys, RenderStats& stats, int width, int
   const int sh = std::max(1, static_cast<int>(static_cast<float>(height) * q.renderScale));
   s.sceneExposure = std::max(sys.environment().exposure, 0.0f);
   s.exposure = s.sceneExposure * sys.brightness;
+  s.env = &sys.environment();
+  s.zones = &sys.ambientZones();
   // Light goes into a half-float target that the tone-mapping pass turns into the output; on the
   // Low path, the cameras draw screen values straight into the output at full scale, or into a
   // smaller target that is stretched onto it.

@@ -29,6 +29,7 @@ layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aLights;
+layout(location = 8) in vec4 aAmbient;
 uniform mat4 uViewProj;
 uniform mat4 uShadowViewProj;
 uniform vec4 uUvST;
@@ -39,8 +40,10 @@ out vec2 vUv;
 out vec4 vShadow;
 #endif
 flat out vec4 vLights;
+flat out vec3 vAmbient;
 void main() {
   vLights = aLights;
+  vAmbient = aAmbient.rgb;
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPos, 1.0);
   vWorld = world.xyz;
@@ -64,6 +67,7 @@ in vec2 vUv;
 in vec4 vShadow;
 #endif
 flat in vec4 vLights;  // indices of the lights that reach this object, -1 for none
+flat in vec3 vAmbient;  // the ambient light of the object's region
 out vec4 oColor;
 uniform sampler2D uTex;
 uniform highp sampler2DShadow uShadowMap;
@@ -74,7 +78,6 @@ uniform float uCutoff;
 uniform float uSmooth;
 uniform int uUnlit;
 uniform int uUseFog;
-uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform int uLightCount;
 uniform vec4 uLightPos[8];    // xyz position, w type (0 directional, 1 point, 2 spot)
@@ -129,7 +132,7 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uEye - vWorld);
     float shininess = exp2(uSmooth * 10.0 + 1.0);
-    color = uAmbient * base.rgb;
+    color = vAmbient * base.rgb;
 #if SHADOWS > 0
     // Looked up once, outside the loop, where it would cost every light.
     float shadow = mix(1.0, shadowAt(vShadow), uShadowStrength);
