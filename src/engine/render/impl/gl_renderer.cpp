@@ -184,7 +184,8 @@ struct GlRenderer::Impl {
   const Environment* env = nullptr;                 // this frame's
   const std::vector<AmbientZone*>* zones = nullptr;  // this frame's
   Program* active = nullptr;  // the lit variant in use
-  Program depth, ui, toneMap;
+  Program depth, ui;
+  Program toneMap[2];  // [stretched from a smaller light target]
   GLuint screenVao = 0;
   Program& Lit(bool cutout) { return litVariants[lightTarget ? 1 : 0][cutout ? 1 : 0][shadowKind]; }
   Program& Particle() { return particleVariants[lightTarget ? 1 : 0]; }
@@ -440,6 +441,10 @@ struct GlRenderer::Impl {
     glUniform4f(lit["uColor"], m.color.r, m.color.g, m.color.b, m.color.a);
     const Vec3 e = ScreenColorAsLight(m.emission, sceneExposure);
     glUniform3f(lit["uEmission"], e.x, e.y, e.z);
+    if (m.unlit) {
+      const Vec3 u = ScreenColorAsLight(m.color, sceneExposure);
+      glUniform3f(lit["uUnlitLight"], u.x, u.y, u.z);
+    }
     glUniform4f(lit["uUvST"], m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
     glUniform1i(lit["uMode"], static_cast<int>(m.mode));
     glUniform1f(lit["uCutoff"], m.cutoff);
@@ -546,7 +551,6 @@ struct GlRenderer::Impl {
     const Vec3 eye = cam.transform().position();
     glUniform3f(lit["uEye"], eye.x, eye.y, eye.z);
     glUniform1f(lit["uExposure"], exposure);
-    glUniform1f(lit["uInvSceneExposure"], sceneExposure > 0 ? 1 / sceneExposure : 0);
     Vec4 pos[kMaxLights], dir[kMaxLights], col[kMaxLights], cone[kMaxLights];
     const int n = std::min(static_cast<int>(lights.size()), kMaxLights);
     for (int i = 0; i < n; ++i) {
@@ -764,7 +768,7 @@ GlRenderer::~GlRenderer() {
     for (auto& row : target)
       for (Program& p : row)
         if (p.id) glDeleteProgram(p.id);
-  for (GLuint p : {s.depth.id, s.ui.id, s.toneMap.id, s.particleVariants[0].id, s.particleVariants[1].id})
+  for (GLuint p : {s.depth.id, s.ui.id, s.toneMap[0].id, s.toneMap[1].id, s.particleVariants[0].id, s.particleVariants[1].id})
     if (p) glDeleteProgram(p);
   if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
   if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
@@ -794,7 +798,8 @@ bool GlRenderer::Init(bool gles, std::string& error) {
   const std::string toneMapFragment = std::string(shaders::kToneCurve) + shaders::kToneMapFragment;
   if (!Link(s.depth, s.prefix, shaders::kDepthVertex, shaders::kDepthFragment, error) ||
       !Link(s.ui, s.prefix, shaders::kUiVertex, shaders::kUiFragment, error) ||
-      !Link(s.toneMap, s.prefix, shaders::kScreenVertex, toneMapFragment.c_str(), error))
+      !Link(s.toneMap[0], s.prefix + "#define STRETCH 0\n", shaders::kScreenVertex, toneMapFragment.c_str(), error) ||
+      !Link(s.toneMap[1], s.prefix + "#define STRETCH 1\n", shaders::kScreenVertex, toneMapFragment.c_str(), error))
     return false;
   // Phones draw to half-float targets only with EXT_color_buffer_(half_)float.
   if (gles) {
@@ -910,11 +915,12 @@ void GlRenderer::DrawFrame(RenderSystem& sys, RenderStats& stats, int width, int
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glUseProgram(s.toneMap.id);
+    Program& toneMap = s.toneMap[sw == width && sh == height ? 0 : 1];
+    glUseProgram(toneMap.id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, s.scene.color);
-    glUniform1i(s.toneMap["uLight"], 0);
-    glUniform1f(s.toneMap["uExposure"], s.exposure);
+    glUniform1i(toneMap["uLight"], 0);
+    glUniform1f(toneMap["uExposure"], s.exposure);
     glBindVertexArray(s.screenVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.drawCalls;

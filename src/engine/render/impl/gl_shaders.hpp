@@ -92,7 +92,7 @@ uniform vec2 uFogRange;       // linear: start, end
 uniform vec2 uFogExp;         // exponential: exp(-(x * d + y * d * d))
 uniform vec3 uFogColor;       // as light
 uniform float uExposure;      // exposure times brightness (TONEMAP 1)
-uniform float uInvSceneExposure;  // turns authored screen colours into light
+uniform vec3 uUnlitLight;     // unlit: the light that shows the material's colour
 
 // Gamma 2.0 instead of the sRGB curve: a square and a square root cost a fraction of pow() on
 // phones and software rasterizers, and look the same in a dark house.
@@ -126,7 +126,8 @@ void main() {
 #endif
   vec3 color;
   if (uUnlit == 1) {
-    color = inverseFilmic(base.rgb) * uInvSceneExposure;
+    // The light that shows the material's colour as authored (exact for white textures).
+    color = toLinear(tex.rgb) * uUnlitLight;
   } else {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -271,7 +272,15 @@ in vec2 vUv;
 out vec4 oColor;
 uniform sampler2D uLight;
 uniform float uExposure;
-void main() { oColor = vec4(sqrt(filmic(texture(uLight, vUv).rgb * uExposure)), 1.0); }
+void main() {
+#if STRETCH
+  vec3 light = texture(uLight, vUv).rgb;
+#else
+  // Same size: one texel a pixel, without filtering (a good part of the pass's cost in software).
+  vec3 light = texelFetch(uLight, ivec2(gl_FragCoord.xy), 0).rgb;
+#endif
+  oColor = vec4(sqrt(filmic(light * uExposure)), 1.0);
+}
 )";
 
 inline constexpr const char* kUiFragment = R"(
