@@ -1,7 +1,7 @@
 // Drawing cost: 2,000 boxes in 100 materials lit by 8 lights at 1280 x 720, in a hidden window;
-// and the house's hall (docs/pictures/views/hall.json) at Medium, drawn as light into the
-// half-float target and tone-mapped by its own pass, against tone-mapping in the shaders (the
-// cost of the pictures before the light target: one pass less, 8-bit colour).
+// and the house's hall (docs/pictures/views/hall.json) at Medium (tone-mapped in the shaders) and
+// at High, drawn as light into the half-float target and tone-mapped by its own pass, and at High
+// without the light target (what the target and its pass cost).
 // Run under Xvfb with LIBGL_ALWAYS_SOFTWARE=1 for Mesa's software rasterizer:
 //   LIBGL_ALWAYS_SOFTWARE=1 DISPLAY=:99 build/release/bench/bench_render
 #include <benchmark/benchmark.h>
@@ -128,15 +128,15 @@ struct HouseView {
   }
 };
 
-void BM_RenderHouseHallMedium(benchmark::State& state) {
+void BM_RenderHouseHall(benchmark::State& state) {
   static HouseView house;
   if (!house.open) {
     state.SkipWithError("no display, or the hall view did not load");
     return;
   }
-  np::QualitySettings::SetQualityLevel(1);
+  np::QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
   auto& rs = house.world.GetSystem<np::RenderSystem>();
-  rs.allowLightTarget = state.range(0) == 1;
+  rs.allowLightTarget = state.range(1) == 1;
   house.world.StepFrames(2);
   const double cpuBefore = ProcessCpuMs();
   for (auto _ : state) {
@@ -145,9 +145,16 @@ void BM_RenderHouseHallMedium(benchmark::State& state) {
   }
   state.counters["all_threads_cpu_ms"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
   state.counters["draw_calls"] = rs.stats().drawCalls;
-  state.SetLabel(rs.allowLightTarget ? "light target and tone-mapping pass" : "tone-mapped in the shaders");
+  const bool target = rs.allowLightTarget && np::QualitySettings::current().hdrTarget;
+  state.SetLabel(np::QualitySettings::current().name + (target ? ", light target and tone-mapping pass" : ", tone-mapped in the shaders"));
 }
-BENCHMARK(BM_RenderHouseHallMedium)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_RenderHouseHall)
+    ->Args({1, 1})
+    ->Args({2, 1})
+    ->Args({2, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 }  // namespace
 

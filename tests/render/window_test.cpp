@@ -138,7 +138,8 @@ TEST_F(WindowTest, ADarkRoomReadsAtTheDefaultExposure) {
     EXPECT_GE(median[level], 40) << QualitySettings::levels()[static_cast<size_t>(level)].name << ": too dark to read";
     EXPECT_LE(median[level], 90) << QualitySettings::levels()[static_cast<size_t>(level)].name << ": no longer night";
   }
-  EXPECT_NEAR(median[0], median[1], 6) << "the Low path tone-maps like the light target";
+  EXPECT_NEAR(median[0], median[2], 6) << "Low's shaders tone-map like High's light target";
+  EXPECT_NEAR(median[1], median[2], 6) << "and so do Medium's";
 
   QualitySettings::SetQualityLevel(1);
   RenderSettings::SetBrightness(2);

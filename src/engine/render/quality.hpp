@@ -1,8 +1,10 @@
 // Quality levels: "Low", "Medium", "High" (index 0..2). They differ in shadows (none on Low, a
 // small shadow map on Medium, a larger and softer one on High), in how many particles systems may
 // emit, in the number of lights on one object, in the render scale (Low draws 3D at 75%) and in
-// where the filmic curve is applied (Medium and High draw light into a half-float target that a
-// pass of its own tone-maps; Low tone-maps in each surface's shader, straight to 8 bits).
+// where the filmic curve is applied: High draws light into a half-float target that a pass of its
+// own tone-maps (transparent surfaces blend as light); Low and Medium tone-map in each surface's
+// shader, straight to 8 bits, which spares a phone or a software rasterizer the target and the
+// pass (about a sixth of a frame of the house at 1280 x 720).
 #pragma once
 #include <string>
 #include <vector>
