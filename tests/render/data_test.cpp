@@ -41,7 +41,10 @@ class RenderDataTest : public test::WorldTest {
 TEST_F(RenderDataTest, SceneFileAuthorsEveryRenderComponent) {
   const auto errors = Load(R"({ "objects": [
     { "name": "Settings", "components": [ { "type": "RenderSettings", "_fog": true, "_fogColor": "#101018",
-        "_fogMode": "Linear", "_fogEndDistance": 12, "_ambientLight": [0.1, 0.1, 0.12] } ] },
+        "_fogMode": "Linear", "_fogEndDistance": 12, "_ambientLight": [0.1, 0.1, 0.12],
+        "_ambientFloor": "#202028", "_exposure": 3.5 } ] },
+    { "name": "Pantry", "position": [2, 1, 0], "components": [ { "type": "AmbientZone", "_size": [2, 2.5, 3],
+        "_ambientLight": "#302820", "_ambientIntensity": 0.8 } ] },
     { "name": "Eyes", "tag": "MainCamera", "components": [
         { "type": "Camera", "_fieldOfView": 70, "_cullingMask": ["Default", "Item"], "_depth": 1 } ] },
     { "name": "Wardrobe", "components": [
@@ -50,7 +53,8 @@ TEST_F(RenderDataTest, SceneFileAuthorsEveryRenderComponent) {
             "materials/wood.json",
             { "color": "#ff000080", "mode": "Transparent", "texture": "procedural:tiles", "tiling": [2, 3] } ] } ] },
     { "name": "Lamp", "components": [ { "type": "Light", "_type": "Spot", "_spotAngle": 45, "_shadows": "Soft",
-        "_color": [1, 0.9, 0.7], "_range": 6 } ] },
+        "_color": [1, 0.9, 0.7], "_range": 6 },
+        { "type": "LightFlicker", "_depth": 0.5, "_rate": 4, "_outageChance": 0.1, "_seed": 3 } ] },
     { "name": "Sparks", "components": [ { "type": "ParticleSystem", "_emissionRate": 0, "_looping": false,
         "_bursts": [ { "time": 0, "count": 12 } ], "_colorOverLifetimeEnabled": true,
         "_colorOverLifetime": [ { "time": 0, "color": "#ffffff" }, { "time": 1, "color": [1, 0, 0, 0] } ] } ] }
@@ -79,6 +83,16 @@ TEST_F(RenderDataTest, SceneFileAuthorsEveryRenderComponent) {
   EXPECT_TRUE(RenderSettings::fog());
   EXPECT_EQ(RenderSettings::current().fogMode, FogMode::Linear);
   EXPECT_FLOAT_EQ(RenderSettings::current().fogEndDistance, 12);
+  EXPECT_FLOAT_EQ(RenderSettings::exposure(), 3.5f);
+  EXPECT_NEAR(RenderSettings::ambientFloor().r, 0x20 / 255.0f, 1e-4);
+  const auto& zones = world.GetSystem<RenderSystem>().ambientZones();
+  ASSERT_EQ(zones.size(), 1u);
+  EXPECT_EQ(AmbientZone::ZoneAt(zones, {2.5f, 1.5f, 1}), zones[0]);
+  EXPECT_EQ(AmbientZone::ZoneAt(zones, {3.5f, 1, 0}), nullptr) << "outside its 2 m";
+  auto* flicker = s.FindRoot("Lamp")->GetComponent<LightFlicker>();
+  ASSERT_NE(flicker, nullptr);
+  EXPECT_FLOAT_EQ(flicker->_depth, 0.5f);
+  EXPECT_LE(lamp->intensity(), 1.0f) << "the flicker drives the lamp";
   auto* sparks = s.FindRoot("Sparks")->GetComponent<ParticleSystem>();
   EXPECT_EQ(sparks->particleCount(), 12);
   EXPECT_EQ(world.GetSystem<RenderSystem>().renderers().size(), 1u);
