@@ -182,7 +182,7 @@ NP_REGISTER_ABSTRACT(PickUpItem, Item) {
       .Field("FallForse", &PickUpItem::FallForse);
 }
 NP_REGISTER_ABSTRACT(PickUpTaskerItem, PickUpItem) { type.Field("_taskKey", &PickUpTaskerItem::_taskKey); }
-NP_REGISTER(BackPackItem, Component) {}
+NP_REGISTER(BackPackItem, Component) { type.Field("_spriteIcon", &BackPackItem::_spriteIcon); }
 NP_REGISTER(KeyItem, PickUpTaskerItem) {}
 NP_REGISTER(CrowbarItem, PickUpTaskerItem) {}
 NP_REGISTER(HammerItem, PickUpTaskerItem) {}
