@@ -41,15 +41,19 @@ TEST_F(ContainersTest, APiggyBankIsEmptyInAboutHalfOfTheRunsAndStaysInPlaceThen)
     auto* pig = world.CreateObject("Pig")->AddComponent<PigWithRandomGiverForItem>();
     SimplePickUpItem* coin = Coin();
     pig->AddGiftItem(*coin);
+    np::GameObject* pigObject = &pig->gameObject();
+    np::Ref<np::GameObject> coinObject = &coin->gameObject();
     ASSERT_TRUE(pig->TryUseItem());
+    const bool wasEmpty = pig->GiverIsEmpty();  // the pig stops being an item at the end of the frame
     world.Step();
-    const bool wasEmpty = pig->GiverIsEmpty();
     empty += wasEmpty;
     if (wasEmpty) {
-      EXPECT_TRUE(pig->gameObject().activeSelf());  // broken, invisible, left where it was
+      EXPECT_TRUE(pigObject->activeSelf());  // broken, invisible, left where it was
+      EXPECT_FALSE(coinObject);
     } else {
-      EXPECT_TRUE(coin->gameObject().activeSelf());
-      EXPECT_FALSE(pig->gameObject().activeSelf());
+      ASSERT_TRUE(coinObject);
+      EXPECT_TRUE(coinObject->activeSelf());
+      EXPECT_FALSE(pigObject->activeSelf());
     }
   }
   EXPECT_GT(empty, runs * 35 / 100);
