@@ -141,5 +141,73 @@ TEST_F(ContainersTest, TheRandomSpawnerHidesTheItemInTheContainerOfThePointItCho
   EXPECT_FALSE(keyObject->activeSelf());
 }
 
+class RoomTrigger : public np::Component, public IPlayerRoomTrigger {};
+
+TEST_F(ContainersTest, TheCupboardJumpsAsideOnceAndIsDraggedBackWithEnergy) {
+  auto* trigger = world.CreateObject("Room")->AddComponent<RoomTrigger>();
+  auto* energy = world.CreateObject("Energy")->AddComponent<CountingEnergy>();
+  auto* aside = world.CreateObject("Aside");
+  aside->transform().SetPosition({1, 0, 0});
+  auto* cupboardObject = world.CreateObject("Cupboard");
+  cupboardObject->SetActive(false);
+  auto* cupboard = cupboardObject->AddComponent<CupBoardDrawer>();
+  cupboard->_triggerCloseDoor = trigger;
+  cupboard->_transformDragPosition = aside;
+  cupboard->_energyController = energy;
+  cupboard->_energyForDraging = 10;
+  cupboard->_taskKey = "task_cupboard";
+  cupboardObject->SetActive(true);
+  EXPECT_TRUE(cupboard->IsDoneForUse());
+  EXPECT_TRUE(cupboard->IsBlocked());
+
+  trigger->PlayerEnterRoom.Raise();
+  EXPECT_FALSE(cupboard->IsDoneForUse());
+  EXPECT_EQ(cupboard->GetTask(), "task_cupboard");
+  EXPECT_EQ(cupboardObject->transform().position(), np::Vec3(1, 0, 0));
+  trigger->PlayerEnterRoom.Raise();  // only the first entry moves it
+
+  energy->refuse = true;
+  EXPECT_TRUE(cupboard->TryUseItem());
+  world.StepSeconds(1.0);
+  EXPECT_EQ(cupboardObject->transform().position(), np::Vec3(1, 0, 0));
+  EXPECT_FALSE(cupboard->IsBlocked());
+
+  energy->refuse = false;
+  EXPECT_TRUE(cupboard->TryUseItem());
+  EXPECT_EQ(energy->spends, 1);
+  world.StepSeconds(0.25);
+  EXPECT_FALSE(cupboard->IsDoneForUse());  // on its way at 2 units a second
+  world.StepSeconds(0.5);
+  EXPECT_TRUE(cupboard->IsDoneForUse());
+  EXPECT_EQ(cupboardObject->transform().position(), np::Vec3(0, 0, 0));
+  EXPECT_TRUE(cupboard->IsBlocked());
+}
+
+TEST_F(ContainersTest, ARefusedDragLetsTheNextAttemptGoWithoutTheTool) {
+  auto* energy = world.CreateObject("Energy")->AddComponent<CountingEnergy>();
+  auto* target = world.CreateObject("Target");
+  target->transform().SetPosition({0, 0, 1});
+  auto* toolObject = world.CreateObject("Crowbar");
+  toolObject->AddComponent<CrowbarItem>()->_taskKey = "task_crowbar";
+  auto* dragger = world.CreateObject("Cabinet")->AddComponent<FurnitureDraggerItem>();
+  dragger->_targetPoint = target;
+  dragger->_energyController = energy;
+  dragger->_energyForDraging = 10;
+  dragger->AddTask(toolObject->AddComponent<TaskAdapter>());
+  world.Step();
+  EXPECT_FALSE(dragger->TryUseItem());  // no crowbar in the hand
+  toolObject->GetComponent<CrowbarItem>()->InHand = true;
+  energy->refuse = true;
+  EXPECT_TRUE(dragger->TryUseItem());
+  EXPECT_TRUE(dragger->AccessRepeatAction);
+  toolObject->GetComponent<CrowbarItem>()->InHand = false;
+  energy->refuse = false;
+  np::GameObject* cabinet = &dragger->gameObject();
+  EXPECT_TRUE(dragger->TryUseItem());
+  world.StepSeconds(1.0);
+  EXPECT_EQ(cabinet->transform().position(), np::Vec3(0, 0, 1));
+  EXPECT_EQ(cabinet->GetComponent<FurnitureDraggerItem>(), nullptr);  // the drag is over for good
+}
+
 }  // namespace
 }  // namespace nightpaw
