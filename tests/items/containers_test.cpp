@@ -121,6 +121,16 @@ TEST_F(ContainersTest, APaperBoxOfThreeStaysBlockedUntilAllAreTakenThenGoesWithO
   EXPECT_FALSE(boxObject->activeSelf());
 }
 
+TEST_F(ContainersTest, AnEmptyPaperBoxIsEmptiedAtOnceInsteadOfStayingBlocked) {
+  auto* box = world.CreateObject("PaperBox")->AddComponent<PapperBoxItem>();
+  int emptied = 0;
+  box->BoxEmpty.Subscribe([&](PapperBoxItem&) { ++emptied; });
+  world.Step();
+  EXPECT_TRUE(box->TryUseItemHandPlayer(hand));
+  EXPECT_EQ(emptied, 1);
+  EXPECT_FALSE(box->IsBlocked());
+}
+
 TEST_F(ContainersTest, TheRandomSpawnerHidesTheItemInTheContainerOfThePointItChose) {
   std::vector<HideGiverPicableItem*> drawers;
   std::vector<np::Ref<np::GameObject>> points;
