@@ -5,7 +5,9 @@
 #include "engine/scene/scene_manager.hpp"
 #include "items/backpack/backpack.hpp"
 #include "items/containers/hide_givers.hpp"
+#include "days/day_event.hpp"
 #include "items/core/pick_up_item.hpp"
+#include "items/core/tools.hpp"
 #include "support/game_test.hpp"
 
 namespace nightpaw {
@@ -70,6 +72,24 @@ TEST_F(HouseBackPackTest, TakeTheBagStoreTwoFindsAndTakeOneOut) {
   EXPECT_EQ(storage->Places()[0]->StoredItem()->gameObject().name(), "CraftKey");
   EXPECT_EQ(storage->Places()[1]->StoredItem(), keyBunch);
   EXPECT_EQ(np::Log::CountErrors(), 0) << np::Log::Entries().back().message;
+}
+
+TEST_F(HouseBackPackTest, DaysOneAndTwoLoadTheirTasksAndTheDailyNote) {
+  struct Case { int day; size_t tasks; const char* note; };
+  for (const Case c : {Case{1, 1, "note_day1"}, Case{2, 2, "note_day2"}}) {
+    GameSessionData::Reset();
+    GameSessionData::CurrentDay = c.day;
+    np::Log::Clear();
+    ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
+    world.StepFrames(3);
+    EXPECT_EQ(np::Log::CountErrors(), 0) << np::Log::Entries().back().message;
+    auto* day = Find<DayEvent>("Days/Day" + std::to_string(c.day));
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day->_taskers.size(), c.tasks);
+    // No pet lives in the house yet, so the day's information is shown at once and the day is done.
+    EXPECT_TRUE(day->IsDoneForUse()) << c.day;
+    EXPECT_EQ(Find<NoteItem>("Kitchen/FridgeNote")->_note, c.note);  // no language manager: the key itself
+  }
 }
 
 }  // namespace
