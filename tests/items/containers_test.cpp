@@ -151,6 +151,37 @@ TEST_F(ContainersTest, TheRandomSpawnerHidesTheItemInTheContainerOfThePointItCho
   EXPECT_FALSE(keyObject->activeSelf());
 }
 
+TEST_F(ContainersTest, AMouseHoleSearchedWithTheStickGivesItsItemOrSaysItIsEmpty) {
+  auto* stickObject = world.CreateObject("Stick");
+  auto* stick = stickObject->AddComponent<HookStickItem>();
+  stick->_taskKey = "task_stick";
+  auto* adapter = stickObject->AddComponent<TaskAdapter>();
+  for (const bool full : {true, false}) {
+    auto* hole = world.CreateObject("Hole")->AddComponent<MouseHollHideGiverItem>();
+    hole->_EmptyStatusMsg = TextKey("hole_empty");
+    hole->AddTask(adapter);
+    SimplePickUpItem* coin = full ? Coin() : nullptr;
+    if (coin) hole->AddGiftItem(*coin);
+    world.Step();
+    EXPECT_FALSE(hole->TryUseItemHandPlayer(hand)) << full;  // no stick in the hand
+    EXPECT_EQ(hole->CheckDoneTasks(), "task_stick");  // an empty hole looks like any other until searched
+    hand->PickUp(*stick);
+    np::GameObject* holeObject = &hole->gameObject();
+    EXPECT_TRUE(hole->TryUseItemHandPlayer(hand));
+    if (!full) {
+      EXPECT_EQ(hole->CheckDoneTasks(), "hole_empty");
+      EXPECT_EQ(hand->GetItemInHand(), stick);
+      world.Step();
+      EXPECT_EQ(holeObject->GetComponent<MouseHollHideGiverItem>(), nullptr);
+      continue;
+    }
+    EXPECT_TRUE(stick->gameObject().activeSelf());  // shown again after the search
+    EXPECT_EQ(hand->GetItemInHand(), coin);
+    world.Step();
+    EXPECT_EQ(holeObject->GetComponent<MouseHollHideGiverItem>(), nullptr);
+  }
+}
+
 class RoomTrigger : public np::Component, public IPlayerRoomTrigger {};
 
 TEST_F(ContainersTest, TheCupboardJumpsAsideOnceAndIsDraggedBackWithEnergy) {

@@ -47,8 +47,9 @@ std::string HideGiverItem::CheckDoneTasks() {
 }
 
 void HideGiverItem::FallUse() {
-  // Only an empty container gives up: one that still waits for its tool stays an item.
-  if (!GiverIsEmpty() || _canReUse) return;
+  // Only a container refused for being empty gives up: one that still waits for its tool (or
+  // whose emptiness is not yet known, as a mouse hole's) stays an item.
+  if (_canReUse || !GiverIsEmpty() || _EmptyStatusMsg.key.empty() || CheckDoneTasks() != _EmptyStatusMsg.key) return;
   Block();
   StartRoutine(StopBeingItem());
 }
