@@ -28,7 +28,7 @@ class DaysManager : public DayCycle, public Tasker {
   Scenes _defaultBadCutScene = Scenes::BadScene1;
   std::vector<Scenes> _nextBadCutScenes;
 
-  int TotalDays() const { return _totalDays; }
+  int TotalDays() const override { return _totalDays; }
   bool IsNewDay() const override { return _isNewDay; }
   bool IsLastDay() const;
   // The current day; none when the days list does not hold the session's current day.

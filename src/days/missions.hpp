@@ -4,7 +4,7 @@
 #pragma once
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 
 namespace nightpaw {
 

@@ -3,7 +3,7 @@
 // hand-over built on it.
 #pragma once
 #include "engine/core/event.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 #include "items/core/executer_observer.hpp"
 #include "session/game_controller.hpp"
 

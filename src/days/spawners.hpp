@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "days/point.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 
 namespace nightpaw {
 

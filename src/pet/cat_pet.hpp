@@ -10,6 +10,8 @@ class CatPet : public np::Component {
  public:
   // The pause after a behaviour point is over.
   np::Event<> TargetPointComplete;
+  // The day script has run out.
+  np::Event<> CatEndDay;
 };
 
 }  // namespace nightpaw

@@ -13,6 +13,8 @@ class DayCycle : public np::Component {
   np::Event<> GoesOnDay;  // the same day goes on after a respawn
   np::Event<> EndDay;     // the player has lain down in the bed
 
+  // How many days the scene holds; the last one is this number.
+  virtual int TotalDays() const = 0;
   // The scene's first day has not been left yet.
   virtual bool IsNewDay() const = 0;
   // The sleep animation has ended: advance the day, then the advert and the day window.

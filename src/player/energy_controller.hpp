@@ -5,6 +5,9 @@
 // The food and drink items and the drink store sit above the player; the controller sees them
 // through the two small interfaces below.
 #pragma once
+#include <cmath>
+
+#include "player/energy_spender.hpp"
 #include <memory>
 
 #include "engine/core/event.hpp"
@@ -34,7 +37,7 @@ class IEnergyDrinkStorage {
   virtual bool TryAddDrinkInBackPack() = 0;
 };
 
-class EnergyController : public Player {
+class EnergyController : public Player, public IEnergySpender {
  public:
   np::Event<int> EnergyChanged;   // the new energy
   np::Event<bool> EnergyActive;   // running switched on (true) or off
@@ -49,6 +52,9 @@ class EnergyController : public Player {
   void StopSpendEnergyRunning();
   // A heavy action's cost; false (and NotEnoghEnergy) when there is not enough.
   bool TryOneTimeSpendEnergy(int needEnergy);
+  bool TryOneTimeSpendEnergy(float amount) override {
+    return TryOneTimeSpendEnergy(static_cast<int>(std::ceil(amount)));
+  }
   // Eats or drinks `item`; false when it was not used (it stays in the world).
   bool TryAddEnergy(const IEnergyItem& item);
   // Energy without an item, up to the current ceiling. Answers the points used: 0 when energy is

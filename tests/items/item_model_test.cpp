@@ -6,6 +6,7 @@
 #include "items/hand/eyes_player.hpp"
 #include "items/core/item.hpp"
 #include "items/core/pick_up_item.hpp"
+#include "items/core/tools.hpp"
 #include "support/test_world.hpp"
 
 namespace nightpaw {
@@ -155,6 +156,47 @@ TEST_F(EyesTest, ARefusedUseRaisesTheFailureWithTheItem) {
   eyes->Interact();
   EXPECT_EQ(failed, lamp);
   EXPECT_EQ(failed->CheckDoneTasks(), "task_fuse");
+}
+
+}  // namespace
+}  // namespace nightpaw
+
+// ---- The place for a purchased product ---------------------------------------------------
+
+namespace nightpaw {
+namespace {
+
+class TestBowl : public MovedPickUpTaskItem {};
+
+class TestPlacer : public ItemPlacer {
+ public:
+  int activated = 0;
+  void ProductInHome(PickUpItem&, bool) override {}
+  void ActivateItem() override { ++activated; }
+};
+
+TEST_F(ItemModelTest, APlacerWithoutTasksRefusesAndOneWithTheProductInHandTakesIt) {
+  auto* placeObject = world.CreateObject("BowlPlace");
+  placeObject->AddComponent<np::BoxCollider>();
+  auto* placer = placeObject->AddComponent<TestPlacer>();
+  EXPECT_FALSE(placer->TryUseItem());
+
+  auto* bowlObject = world.CreateObject("Bowl");
+  auto* bowl = bowlObject->AddComponent<TestBowl>();
+  bowl->_taskKey = "task_bowl";
+  placer->AddTask(bowlObject->AddComponent<TaskAdapter>());
+  EXPECT_FALSE(placer->TryUseItem());
+  EXPECT_EQ(placer->CheckDoneTasks(), "task_bowl");
+  bool dropped = false;
+  bowl->EndUseItemInHand.Subscribe([&](bool drop) { dropped = drop; });
+  bowl->InHand = true;
+  EXPECT_TRUE(placer->TryUseItem());
+  EXPECT_EQ(placer->activated, 1);
+  EXPECT_TRUE(bowl->ItemStayInPlace());
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(bowl->transform().parent(), &placeObject->transform());
+  world.Step();
+  EXPECT_EQ(placeObject->GetComponent<np::BoxCollider>(), nullptr);  // the place marker is gone
 }
 
 }  // namespace

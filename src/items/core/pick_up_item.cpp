@@ -6,6 +6,7 @@
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/particles.hpp"
 #include "engine/scene/registry.hpp"
+#include "engine/ui/sprite_codec.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "items/hand/hand_player.hpp"
 #include "session/game_session_data.hpp"
@@ -182,7 +183,7 @@ NP_REGISTER_ABSTRACT(PickUpItem, Item) {
       .Field("FallForse", &PickUpItem::FallForse);
 }
 NP_REGISTER_ABSTRACT(PickUpTaskerItem, PickUpItem) { type.Field("_taskKey", &PickUpTaskerItem::_taskKey); }
-NP_REGISTER(BackPackItem, Component) {}
+NP_REGISTER(BackPackItem, Component) { type.Field("_spriteIcon", &BackPackItem::_spriteIcon); }
 NP_REGISTER(KeyItem, PickUpTaskerItem) {}
 NP_REGISTER(CrowbarItem, PickUpTaskerItem) {}
 NP_REGISTER(HammerItem, PickUpTaskerItem) {}

@@ -6,6 +6,7 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/types.hpp"
 #include "engine/scene/field_types.hpp"
+#include "engine/ui/sprite.hpp"
 #include "items/core/item.hpp"
 
 namespace np {
@@ -17,8 +18,12 @@ class Transform;
 
 namespace nightpaw {
 
-// Marks a pick-up item that may be stored in the backpack.
-class BackPackItem : public np::Component {};
+// Makes a pick-up item storable in the backpack, with the icon its place shows.
+class BackPackItem : public np::Component {
+ public:
+  np::Sprite _spriteIcon;
+  const np::Sprite& SpriteIcon() const { return _spriteIcon; }
+};
 
 class PickUpItem : public Item {
  public:

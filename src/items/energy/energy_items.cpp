@@ -55,7 +55,7 @@ bool UIEnergyDrinkStorage::TryAddDrinkInBackPack(int count) {
     CountDrinksChange.Raise(_countDrink);
     return false;
   }
-  auto* pack = dynamic_cast<IStorageBackPack*>(_storageBackPack.Get());
+  auto* pack = _storageBackPack.Get();
   if (!pack || !pack->IsPutOn()) return false;
   PlayOnShared(_addToBackPackSound.Get());
   _countDrink += count;

@@ -5,9 +5,10 @@
 
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/event.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 #include "items/core/box_entry.hpp"
 #include "items/core/item.hpp"
+#include "items/hand/hand_player.hpp"
 #include "player/energy_controller.hpp"
 
 namespace np {
@@ -57,7 +58,7 @@ class UIEnergyDrinkStorage : public np::Component, public IEnergyDrinkStorage {
   np::Event<> NeedShowReward;       // a drink was asked for and there is none
   np::Event<int> CountDrinksChange;  // the new number of drinks
 
-  np::Ref<np::Component> _storageBackPack;  // implements IStorageBackPack
+  np::Ref<IStorageBackPack> _storageBackPack;
   np::Ref<EnergyController> _energyController;
   np::Ref<GameController> _gameController;
   np::AssetRef<np::AudioClip> _addToBackPackSound;

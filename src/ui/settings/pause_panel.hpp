@@ -4,7 +4,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 #include "ui/dinamic_ui.hpp"
 #include "ui/ui_group.hpp"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/event.hpp"
-#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/field_types.hpp"
 #include "localization/localized_text.hpp"
 #include "session/mode_tabs.hpp"
 #include "ui/dinamic_ui.hpp"

@@ -1,0 +1,104 @@
+#include "days/info_tasker.hpp"
+
+#include "days/triggers.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
+#include "engine/scene/registry.hpp"
+#include "items/core/item.hpp"
+#include "pet/cat_pet.hpp"
+#include "player/day_cycle.hpp"
+#include "session/game_session_data.hpp"
+
+namespace nightpaw {
+
+void InfoTasker::Start() {
+  DayCycle* days = _daysManager.Get();
+  if (days && GameSessionData::CurrentDay >= days->TotalDays()) {
+    np::Destroy(&gameObject());
+    return;
+  }
+  if (days) days->NextDay.Subscribe(this, &InfoTasker::OnNextDay);
+  PrepareToday();
+}
+
+void InfoTasker::OnDestroy() {
+  UnsubscribeAll();
+  if (auto* days = _daysManager.Get()) days->NextDay.Unsubscribe(this, &InfoTasker::OnNextDay);
+}
+
+IRotateEndEventer* InfoTasker::CraftDoor() const { return dynamic_cast<IRotateEndEventer*>(_doorCraftRoom.Get()); }
+
+void InfoTasker::UnsubscribeAll() {
+  if (auto* cat = _catPet.Get()) cat->CatEndDay.Unsubscribe(this, &InfoTasker::OnCatEndDay);
+  if (auto* trigger = _dayTwoStorageRoomTrigger.Get()) trigger->RunAction.Unsubscribe(this, &InfoTasker::OnStorageRoom);
+  if (auto* door = CraftDoor()) door->RotateEnd.Unsubscribe(this, &InfoTasker::OnCraftDoorTurned);
+}
+
+void InfoTasker::PrepareToday() {
+  _dayState = false;
+  const int index = GameSessionData::CurrentDay - 1;
+  _currentInfo = index >= 0 && index < static_cast<int>(_keyInfo.size()) ? _keyInfo[static_cast<size_t>(index)].key : std::string();
+  switch (GameSessionData::CurrentDay) {
+    case 1:
+    case 2:
+      // Without a pet in the house nothing would ever end its day: the information is shown now.
+      if (!_catPet) {
+        Show();
+        return;
+      }
+      _catPet->CatEndDay.Subscribe(this, &InfoTasker::OnCatEndDay);
+      if (GameSessionData::CurrentDay == 2)
+        if (auto* trigger = _dayTwoStorageRoomTrigger.Get()) trigger->RunAction.Subscribe(this, &InfoTasker::OnStorageRoom);
+      return;
+    default:
+      return;
+  }
+}
+
+void InfoTasker::OnCatEndDay() {
+  UnsubscribeAll();
+  Show();
+}
+
+void InfoTasker::OnStorageRoom() {
+  UnsubscribeAll();
+  if (auto* door = CraftDoor())
+    door->RotateEnd.Subscribe(this, &InfoTasker::OnCraftDoorTurned);
+  else
+    Show();
+}
+
+void InfoTasker::OnCraftDoorTurned() {
+  UnsubscribeAll();
+  Show();
+}
+
+void InfoTasker::Show() {
+  _dayState = true;
+  if (auto* info = _promptInfoGenerator.Get()) info->ShowMessageForPlayer(_currentInfo);
+}
+
+void InfoTasker::OnNextDay() {
+  UnsubscribeAll();
+  DayCycle* days = _daysManager.Get();
+  if (days && GameSessionData::CurrentDay >= days->TotalDays()) {
+    days->NextDay.Unsubscribe(this, &InfoTasker::OnNextDay);
+    np::Destroy(&gameObject());
+    return;
+  }
+  PrepareToday();
+}
+
+}  // namespace nightpaw
+
+using namespace nightpaw;
+
+NP_REGISTER_INTERFACE(IRotateEndEventer) {}
+NP_REGISTER(InfoTasker, Component) {
+  type.Field("_keyInfo", &InfoTasker::_keyInfo)
+      .Field("_daysManager", &InfoTasker::_daysManager)
+      .Field("_catPet", &InfoTasker::_catPet)
+      .Field("_dayTwoStorageRoomTrigger", &InfoTasker::_dayTwoStorageRoomTrigger)
+      .Field("_doorCraftRoom", &InfoTasker::_doorCraftRoom)
+      .Field("_promptInfoGenerator", &InfoTasker::_promptInfoGenerator);
+}

@@ -1,0 +1,114 @@
+// The day's information and the daily note: when the information counts as shown, and which
+// day's tasks the note tells.
+#include <gtest/gtest.h>
+
+#include "days/info_tasker.hpp"
+#include "days/triggers.hpp"
+#include "engine/core/game_object.hpp"
+#include "items/core/item.hpp"
+#include "items/core/tools.hpp"
+#include "pet/cat_pet.hpp"
+#include "player/day_cycle.hpp"
+#include "session/game_session_data.hpp"
+#include "support/test_world.hpp"
+
+namespace nightpaw {
+namespace {
+
+class FourDays : public DayCycle {
+ public:
+  int TotalDays() const override { return 4; }
+  bool IsNewDay() const override { return false; }
+  void CreateNewDay() override {
+    ++GameSessionData::CurrentDay;
+    NextDay.Raise();
+  }
+  void ContinueDay() override {}
+  void DayOver() override {}
+  void ShowAdForGhostPlayer() override {}
+};
+
+class RotatingDoor : public np::Component, public IRotateEndEventer {};
+
+class InfoTaskerTest : public np::test::WorldTest {
+ protected:
+  InfoTaskerTest() {
+    GameSessionData::Reset();
+    days = world.CreateObject("Days")->AddComponent<FourDays>();
+    cat = world.CreateObject("Cat")->AddComponent<CatPet>();
+    storage = world.CreateObject("StorageTrigger")->AddComponent<TriggerEventer>();
+    door = world.CreateObject("CraftDoor")->AddComponent<RotatingDoor>();
+    info = world.CreateObject("Info")->AddComponent<PromptInfoGenerator>();
+  }
+  ~InfoTaskerTest() override { GameSessionData::Reset(); }
+  InfoTasker* Make(int day, bool withCat = true) {
+    GameSessionData::CurrentDay = day;
+    auto* tasker = world.CreateObject("InfoTasker")->AddComponent<InfoTasker>();
+    tasker->_keyInfo = {TextKey("info_day1"), TextKey("info_day2"), TextKey("info_day3"), TextKey("info_day4")};
+    tasker->_daysManager = days;
+    if (withCat) tasker->_catPet = cat;
+    tasker->_dayTwoStorageRoomTrigger = storage;
+    tasker->_doorCraftRoom = door;
+    tasker->_promptInfoGenerator = info;
+    world.Step();
+    return tasker;
+  }
+  FourDays* days;
+  CatPet* cat;
+  TriggerEventer* storage;
+  RotatingDoor* door;
+  PromptInfoGenerator* info;
+};
+
+TEST_F(InfoTaskerTest, DayOneIsShownWhenThePetEndsItsDay) {
+  InfoTasker* tasker = Make(1);
+  EXPECT_FALSE(tasker->IsDoneForUse());
+  EXPECT_EQ(tasker->GetTask(), "");
+  cat->CatEndDay.Raise();
+  EXPECT_TRUE(tasker->IsDoneForUse());
+  EXPECT_EQ(info->CheckDoneTasks(), "info_day1");
+  days->CreateNewDay();
+  EXPECT_FALSE(tasker->IsDoneForUse());  // a new day, a new information
+}
+
+TEST_F(InfoTaskerTest, DayTwoAfterTheStorageRoomWaitsForTheCraftDoor) {
+  InfoTasker* tasker = Make(2);
+  storage->RunAction.Raise();
+  EXPECT_FALSE(tasker->IsDoneForUse());
+  cat->CatEndDay.Raise();  // no longer listened to
+  EXPECT_FALSE(tasker->IsDoneForUse());
+  door->RotateEnd.Raise();
+  EXPECT_TRUE(tasker->IsDoneForUse());
+  EXPECT_EQ(info->CheckDoneTasks(), "info_day2");
+}
+
+TEST_F(InfoTaskerTest, WithoutAPetTheInformationIsShownAtOnce) {
+  EXPECT_TRUE(Make(1, false)->IsDoneForUse());
+}
+
+TEST_F(InfoTaskerTest, OnTheLastDayItRemovesItself) {
+  Make(4);
+  EXPECT_EQ(world.activeScene().Find("InfoTasker"), nullptr);
+  EXPECT_EQ(days->NextDay.Count(), 0u);
+}
+
+TEST_F(InfoTaskerTest, TheDailyNoteTellsTodaysTasks) {
+  GameSessionData::CurrentDay = 1;
+  auto* noteObject = world.CreateObject("FridgeNote");
+  noteObject->SetActive(false);  // wakes with its fields set, as scene data does
+  auto* note = noteObject->AddComponent<NoteItem>();
+  auto* informer = noteObject->AddComponent<TaskInformer>();
+  informer->_keyTasks = {TextKey("note_day1"), TextKey("note_day2"), TextKey("note_day3"), TextKey("note_day4")};
+  informer->_daysManager = days;
+  noteObject->SetActive(true);
+  world.Step();
+  EXPECT_EQ(note->_note, "note_day1");
+  for (const char* expected : {"note_day2", "note_day3", "note_day4"}) {
+    days->CreateNewDay();
+    EXPECT_EQ(note->_note, expected);
+  }
+  EXPECT_EQ(days->NextDay.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace nightpaw

@@ -1,0 +1,96 @@
+// The backpack in the real house on day 1: take the bag, find two things and store them, take one
+// out again.
+#include <gtest/gtest.h>
+
+#include "engine/scene/scene_manager.hpp"
+#include "items/backpack/backpack.hpp"
+#include "items/containers/hide_givers.hpp"
+#include "days/day_event.hpp"
+#include "items/core/pick_up_item.hpp"
+#include "items/core/tools.hpp"
+#include "support/game_test.hpp"
+
+namespace nightpaw {
+namespace {
+
+class HouseBackPackTest : public test::GameTest {
+ protected:
+  // Searches the containers under `room` named prefix0.. until one gives something.
+  void SearchUntilFound(const std::string& room, const std::string& prefix, HandPlayer* hand) {
+    for (int i = 0; i < 3; ++i) {
+      auto* container = Find<HideGiverPicableItem>(room + "/" + prefix + std::to_string(i));
+      ASSERT_NE(container, nullptr) << prefix << i;
+      const bool full = !container->GiverIsEmpty();
+      container->TryUseItemHandPlayer(hand);
+      world.Step();
+      if (full) return;
+    }
+    ADD_FAILURE() << "nothing in any " << prefix;
+  }
+};
+
+TEST_F(HouseBackPackTest, TakeTheBagStoreTwoFindsAndTakeOneOut) {
+  GameSessionData::CurrentDay = 1;
+  GameSessionData::CurrentValueDifficulty = 4;  // hard: the smallest backpack
+  ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
+  world.StepFrames(3);
+  EXPECT_EQ(np::Log::CountErrors(), 0) << np::Log::Entries().back().message;
+
+  auto* hand = Find<HandPlayer>("Player");
+  auto* storage = Find<StorageBackPack>("BackPack");
+  auto* button = Find<UIButtonBackPack>("PlayerControls/Backpack");
+  ASSERT_TRUE(hand && storage && button);
+  EXPECT_EQ(storage->CountPlaces(), 4);
+  EXPECT_FALSE(button->IsOn);
+
+  ASSERT_TRUE(Find<BagItem>("Bedroom/Backpack")->TryUseItemHandPlayer(hand));
+  world.Step();
+  EXPECT_TRUE(button->IsOn);
+  EXPECT_TRUE(storage->BackpackIsPut());
+
+  // The vase gives the key bunch to the hand; what the bins and drawers hide goes to the bag.
+  ASSERT_TRUE(Find<VaseHideGiverBrokenItem>("Hallway/Vase")->TryUseItemHandPlayer(hand));
+  world.Step();
+  PickUpItem* keyBunch = hand->GetItemInHand();
+  ASSERT_NE(keyBunch, nullptr);
+  EXPECT_EQ(keyBunch->gameObject().name(), "KeyBunch");
+  SearchUntilFound("Kitchen", "Bin", hand);
+  SearchUntilFound("StorageRoom", "Drawer", hand);
+  EXPECT_EQ(hand->GetItemInHand(), keyBunch);
+  ASSERT_EQ(storage->CountFreePlaces(), 2);
+  EXPECT_EQ(storage->Places()[0]->StoredItem()->gameObject().name(), "Tape");
+  EXPECT_EQ(storage->Places()[1]->StoredItem()->gameObject().name(), "CraftKey");
+
+  // Open the panel and tap the tape: the keys go into the bag in its place, the panel closes.
+  button->OnKeyPressed();
+  auto* panel = Find<UIBackPack>("BackPackPanel");
+  EXPECT_TRUE(panel->IsShown());
+  storage->Places()[0]->SendItemToPlayer();
+  world.Step();
+  EXPECT_EQ(hand->GetItemInHand()->gameObject().name(), "Tape");
+  EXPECT_FALSE(panel->IsShown());
+  EXPECT_EQ(storage->Places()[0]->StoredItem()->gameObject().name(), "CraftKey");
+  EXPECT_EQ(storage->Places()[1]->StoredItem(), keyBunch);
+  EXPECT_EQ(np::Log::CountErrors(), 0) << np::Log::Entries().back().message;
+}
+
+TEST_F(HouseBackPackTest, DaysOneAndTwoLoadTheirTasksAndTheDailyNote) {
+  struct Case { int day; size_t tasks; const char* note; };
+  for (const Case c : {Case{1, 1, "note_day1"}, Case{2, 2, "note_day2"}}) {
+    GameSessionData::Reset();
+    GameSessionData::CurrentDay = c.day;
+    np::Log::Clear();
+    ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
+    world.StepFrames(3);
+    EXPECT_EQ(np::Log::CountErrors(), 0) << np::Log::Entries().back().message;
+    auto* day = Find<DayEvent>("Days/Day" + std::to_string(c.day));
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day->_taskers.size(), c.tasks);
+    // No pet lives in the house yet, so the day's information is shown at once and the day is done.
+    EXPECT_TRUE(day->IsDoneForUse()) << c.day;
+    EXPECT_EQ(Find<NoteItem>("Kitchen/FridgeNote")->_note, c.note);  // no language manager: the key itself
+  }
+}
+
+}  // namespace
+}  // namespace nightpaw
