@@ -100,6 +100,13 @@ class LayeringCheck(unittest.TestCase):
         self.assertEqual(len(cycles), 1, cycles)
         self.assertIn("pet -> shop/till", cycles[0])
 
+    def test_game_headers_keep_off_the_json_codecs(self):
+        self.write("shop/shop.hpp", '#pragma once\n#include "engine/scene/registry.hpp"\n')
+        self.write("shop/shop.cpp", '#include "engine/scene/registry.hpp"\n')
+        faults = [f for f in self.faults() if f.startswith("shop/")]
+        self.assertEqual(len(faults), 1, faults)
+        self.assertTrue(faults[0].startswith('shop/shop.hpp:2: game header includes "engine/scene/registry.hpp"'), faults)
+
     def test_record_files_are_read_through_the_engine_only(self):
         self.write("localization/language_file.cpp", "#include <nlohmann/json.hpp>\n")
         self.write("localization/text_manager.cpp", '#include "engine/scene/record.hpp"\n')

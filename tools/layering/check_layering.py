@@ -33,6 +33,11 @@ BACKEND = re.compile(
 # The engine's own backend code, behind each module's interface.
 ENGINE_PRIVATE = re.compile(r"^engine/[^/]+/impl/")
 
+# Engine headers that bring the JSON reader with them: the files that register types include them,
+# game headers declare their fields with engine/scene/field_types.hpp.
+JSON_CODECS = {"engine/scene/field_codecs.hpp", "engine/scene/registry.hpp", "engine/scene/scene_loader.hpp",
+               "engine/ui/sprite_codec.hpp"}
+
 
 SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".cc", ".inl")
 
@@ -141,6 +146,10 @@ def check(src, engine_modules, game_subsystems):
                     continue
                 if ENGINE_PRIVATE.match(included):
                     faults.append(f"{name}:{number}: game source includes the engine's private header \"{included}\"")
+                    continue
+                if not name.endswith(".cpp") and included in JSON_CODECS:
+                    faults.append(f"{name}:{number}: game header includes \"{included}\", which brings the JSON reader; "
+                                  f"declare fields with engine/scene/field_types.hpp and register them in the .cpp")
                     continue
                 target = unit_of(included, game_subsystems) if quoted and "/" in included else None
                 if target and target != subsystem:
