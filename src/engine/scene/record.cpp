@@ -25,6 +25,11 @@ std::string NestedContext::ResolveAsset(const std::string& path) { return root_-
 
 }  // namespace detail
 
+void ErrorAt(LoadContext& ctx, const std::string& field, const std::string& message) {
+  detail::NestedContext at(ctx, field);
+  at.Error(message);
+}
+
 const RecordFieldInfo* RecordInfo::FindField(std::string_view field) const {
   for (const auto& f : fields)
     if (f.name == field) return &f;
@@ -68,6 +73,7 @@ ReadOutcome ReadFields(const RecordInfo& info, const nlohmann::json& v, void* ou
       ctx.Error("missing field \"" + f.name + "\" (" + f.typeName + ")");
       r.complete = r.requiredOk = false;
     }
+  if (info.afterRead && !info.afterRead(out, ctx)) r.complete = r.requiredOk = false;
   return r;
 }
 }  // namespace
@@ -149,6 +155,12 @@ bool ReadRecordText(const RecordInfo& info, void* out, std::string_view text, co
     ctx.Error("not valid JSON");
     return false;
   }
+  return ReadDocument(info, out, data, ctx);
+}
+
+bool ReadRecordValue(const RecordInfo& info, void* out, const nlohmann::json& data, const std::string& fileName,
+                     std::vector<std::string>& errors) {
+  RecordFileContext ctx(fileName, errors);
   return ReadDocument(info, out, data, ctx);
 }
 
