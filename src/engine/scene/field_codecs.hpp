@@ -438,8 +438,8 @@ class RecordBuilder {
   RecordBuilder& FieldAs(std::string name, F T::*member) {
     return Add<F, Codec>(std::move(name), member, false);
   }
-  // Called as `bool check(T&, LoadContext&)` after the fields are read, whether or not they all
-  // were; report with ErrorAt(ctx, "field", ...) to name the field, answer false to refuse the record.
+  // Called as `bool check(T&, LoadContext&)` once the fields are read (when the required ones
+  // were); report with ErrorAt(ctx, "field", ...) to name the field, answer false to refuse the record.
   template <class Check>
   RecordBuilder& AfterRead(Check check) {
     info_.afterRead = [check](void* record, LoadContext& ctx) { return check(*static_cast<T*>(record), ctx); };

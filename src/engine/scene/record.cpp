@@ -73,7 +73,7 @@ ReadOutcome ReadFields(const RecordInfo& info, const nlohmann::json& v, void* ou
       ctx.Error("missing field \"" + f.name + "\" (" + f.typeName + ")");
       r.complete = r.requiredOk = false;
     }
-  if (info.afterRead && !info.afterRead(out, ctx)) r.complete = r.requiredOk = false;
+  if (r.requiredOk && info.afterRead && !info.afterRead(out, ctx)) r.complete = r.requiredOk = false;
   return r;
 }
 }  // namespace
