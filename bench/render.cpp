@@ -1,4 +1,5 @@
-// Drawing cost: 2,000 boxes in 100 materials lit by 8 lights at 1280 x 720, in a hidden window.
+// Drawing cost: 2,000 boxes in 100 materials lit by 8 lights at 1280 x 720, in a hidden window;
+// and the cost of reading a material.
 // Run under Xvfb with LIBGL_ALWAYS_SOFTWARE=1 for Mesa's software rasterizer:
 //   LIBGL_ALWAYS_SOFTWARE=1 DISPLAY=:99 build/release/bench/bench_render
 #include <benchmark/benchmark.h>
@@ -6,6 +7,8 @@
 #include <cstdlib>
 
 #include <sys/resource.h>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
@@ -105,6 +108,19 @@ void BM_Render2000Boxes(benchmark::State& state) {
   state.SetLabel(np::QualitySettings::current().name);
 }
 BENCHMARK(BM_Render2000Boxes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Reading an inline material of every field (its texture is loaded once and shared).
+void BM_ReadMaterial(benchmark::State& state) {
+  np::Log::SetEcho(false);
+  const nlohmann::json data = nlohmann::json::parse(R"({ "name": "bulb", "color": "#ffcc88", "texture": "procedural:wood",
+      "tiling": [4, 4], "offset": [0.5, 0], "emission": [1, 0.8, 0.5], "mode": "Cutout", "cutoff": 0.3,
+      "smoothness": 0.2, "unlit": true, "doubleSided": true, "fog": false })");
+  std::string error;
+  for (auto _ : state) benchmark::DoNotOptimize(np::Material::FromJson(data, error));
+  if (!error.empty()) state.SkipWithError(error.c_str());
+  np::Log::SetEcho(true);
+}
+BENCHMARK(BM_ReadMaterial)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
