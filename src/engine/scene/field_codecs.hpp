@@ -18,6 +18,9 @@
 namespace np {
 
 struct TypeInfo;
+namespace detail {
+class NestedContext;
+}
 
 // What a codec sees while a file is read.
 class LoadContext {
@@ -32,6 +35,8 @@ class LoadContext {
   virtual std::string ResolveAsset(const std::string& path) = 0;
   // False for record files, which hold no references to scene objects.
   virtual bool ResolvesReferences() const { return true; }
+  // The nested context this is, if it is one (paths of nested values join through it).
+  virtual detail::NestedContext* AsNested() { return nullptr; }
 };
 
 // What a codec sees while a live object is written out for cloning.
@@ -193,10 +198,14 @@ class NestedContext final : public LoadContext {
   std::shared_ptr<const TemplateAsset> LoadTemplate(const std::string& path) override;
   std::string ResolveAsset(const std::string& path) override;
   bool ResolvesReferences() const override { return root_->ResolvesReferences(); }
+  NestedContext* AsNested() override { return this; }
 
  private:
+  // The path is joined only when there is an error to report: reading good data builds none.
+  void ErrorBelow(const std::string& below, const std::string& message);
   LoadContext* root_;
-  std::string path_;
+  NestedContext* parent_ = nullptr;
+  std::string segment_;
 };
 }  // namespace detail
 

@@ -7,14 +7,20 @@ namespace np {
 
 namespace detail {
 
-NestedContext::NestedContext(LoadContext& outer, const std::string& segment) : root_(&outer), path_(segment) {
-  if (auto* nested = dynamic_cast<NestedContext*>(&outer)) {
-    root_ = nested->root_;
-    path_ = nested->path_ + (segment.starts_with('[') ? "" : ".") + segment;
-  }
+NestedContext::NestedContext(LoadContext& outer, const std::string& segment)
+    : root_(&outer), parent_(outer.AsNested()), segment_(segment) {
+  if (parent_) root_ = parent_->root_;
 }
 
-void NestedContext::Error(const std::string& message) { root_->Error(path_ + ": " + message); }
+void NestedContext::Error(const std::string& message) { ErrorBelow("", message); }
+
+void NestedContext::ErrorBelow(const std::string& below, const std::string& message) {
+  const std::string path = segment_ + (below.empty() || below.starts_with('[') ? "" : ".") + below;
+  if (parent_)
+    parent_->ErrorBelow(path, message);
+  else
+    root_->Error(path + ": " + message);
+}
 void NestedContext::Defer(const std::string& reference, std::function<std::string(GameObject*)> apply) {
   root_->Defer(reference, std::move(apply));
 }
