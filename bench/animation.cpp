@@ -1,5 +1,6 @@
 // Animation costs: 50 animated objects, each moving 10 child transforms (position and rotation
 // curves) and firing a key-frame event per loop. Target: one frame's advance within 0.2 ms.
+// Also the cost of reading that controller's data.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
@@ -59,6 +60,14 @@ void BM_Animate50Objects10Transforms(benchmark::State& state) {
   Log::SetEcho(true);
 }
 BENCHMARK(BM_Animate50Objects10Transforms)->Unit(benchmark::kMicrosecond);
+
+// Reading a controller with an inline clip of 20 curves, as a scene load does for each new file.
+void BM_ReadController10Transforms(benchmark::State& state) {
+  Log::SetEcho(false);
+  for (auto _ : state) benchmark::DoNotOptimize(WalkController(10));
+  Log::SetEcho(true);
+}
+BENCHMARK(BM_ReadController10Transforms)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace np

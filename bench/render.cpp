@@ -2,6 +2,7 @@
 // and the house's hall (docs/pictures/views/hall.json) at Medium (tone-mapped in the shaders) and
 // at High, drawn as light into the half-float target and tone-mapped by its own pass, and at High
 // without the light target (what the target and its pass cost).
+// and the cost of reading a material.
 // Run under Xvfb with LIBGL_ALWAYS_SOFTWARE=1 for Mesa's software rasterizer:
 //   LIBGL_ALWAYS_SOFTWARE=1 DISPLAY=:99 build/release/bench/bench_render
 #include <benchmark/benchmark.h>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 
 #include <sys/resource.h>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
@@ -155,6 +158,20 @@ BENCHMARK(BM_RenderHouseHall)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
+
+// Reading an inline material of every field (its texture is loaded once and shared).
+void BM_ReadMaterial(benchmark::State& state) {
+  np::Log::SetEcho(false);
+  const nlohmann::json data = nlohmann::json::parse(R"({ "name": "bulb", "color": "#ffcc88", "texture": "procedural:wood",
+      "tiling": [4, 4], "offset": [0.5, 0], "emission": [1, 0.8, 0.5], "mode": "Cutout", "cutoff": 0.3,
+      "smoothness": 0.2, "unlit": true, "doubleSided": true, "fog": false })");
+  const auto texture = np::Texture::LoadAsset("procedural:wood");  // kept, as a loaded scene keeps it
+  std::string error;
+  for (auto _ : state) benchmark::DoNotOptimize(np::Material::FromJson(data, error));
+  if (!error.empty()) state.SkipWithError(error.c_str());
+  np::Log::SetEcho(true);
+}
+BENCHMARK(BM_ReadMaterial)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -246,16 +246,16 @@ TEST(AnimatorControllerData, BadDataNamesWhatIsWrong) {
     const char* text;
     const char* error;
   } cases[] = {
-      {R"({"states": []})", "non-empty list \"states\""},
-      {R"({"states": [{"name": "A"}], "defaultState": "B"})", "\"defaultState\" must name"},
-      {R"({"states": [{"name": "A"}, {"name": "A"}]})", "duplicate state \"A\""},
-      {R"({"states": [{"name": "A", "speeed": 1}]})", "unknown state property \"speeed\""},
+      {R"({"states": []})", "states: a controller needs a non-empty list \"states\""},
+      {R"({"states": [{"name": "A"}], "defaultState": "B"})", "defaultState: must name one of the states"},
+      {R"({"states": [{"name": "A"}, {"name": "A"}]})", "states[1]: duplicate state \"A\""},
+      {R"({"states": [{"name": "A", "speeed": 1}]})", "states[0]: unknown field \"speeed\" of AnimatorState"},
       {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "when": "Run"}]})",
-       "unknown parameter \"Run\""},
+       "transitions[0].when: condition \"Run\" names unknown parameter \"Run\""},
       {R"({"parameters": {"Run": "bool"}, "states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "when": "Run>1"}]})",
        "does not suit"},
       {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})", "needs conditions"},
-      {R"({"parameters": {"Run": "boolean"}, "states": [{"name": "A"}]})", "must be bool, trigger"},
+      {R"({"parameters": {"Run": "boolean"}, "states": [{"name": "A"}]})", "parameters.Run: expected bool, trigger, float or int"},
       {R"({"states": [{"name": "A", "clip": {"curves": [{"path": "X", "property": "spin", "keys": [[0, 1]]}]}}]})",
        "\"property\" must be"},
       {R"({"states": [{"name": "A", "clip": {"curves": [{"property": "position", "keys": [[0, [1, 2]]]}]}}]})",

@@ -1,17 +1,73 @@
 // Every controller file the game ships reads without errors, and the shared ones keep the
-// parameters and states gameplay code names.
+// parameters and states gameplay code names; a bad one names its file and field and is refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/animation/animator.hpp"
 #include "engine/core/game_object.hpp"
+#include "support/sound_files.hpp"
 #include "support/test_world.hpp"
 
 namespace np {
 namespace {
 
 namespace fs = std::filesystem;
+
+TEST(ControllerFiles, BadControllerFilesNameFileAndFieldAndAreRefused) {
+  const std::string dir = test::FreshTempDir("badcontrollers");
+  fs::create_directories(dir + "/animation");
+  std::ofstream(dir + "/animation/walk.clip.json") << R"({"length": 1})";
+  Assets::SetRoots({dir});
+  struct Case {
+    const char* file;
+    const char* content;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"door.controller.json",
+       R"({"parameters": {"Open": "bool"}, "states": [{"name": "Shut"}, {"name": "Open"}],
+           "transitions": [{"from": "Shut", "to": "Open", "when": "Opn"}]})",
+       {"animation/door.controller.json: transitions[0].when: condition \"Opn\" names unknown parameter \"Opn\""}},
+      {"when.controller.json",
+       R"({"parameters": {"Speed": "float"}, "states": [{"name": "A"}],
+           "transitions": [{"from": "A", "to": "B", "when": ["Speed>", "Speed>1"]}]})",
+       {"animation/when.controller.json: transitions[0].to: must name a state, got \"B\"",
+        "animation/when.controller.json: transitions[0].when[0]: condition \"Speed>\" has no number after its comparison"}},
+      {"kinds.controller.json",
+       R"({"parameters": {"Run": "boolean", "Pace": "int"}, "states": [{"name": "A", "speedParameter": "Pace"}, {"name": "B", "speed": "fast"}]})",
+       {"animation/kinds.controller.json: parameters.Run: expected bool, trigger, float or int, got \"boolean\"",
+        "animation/kinds.controller.json: states[1].speed: expected float, got \"fast\"",
+        "animation/kinds.controller.json: states[0].speedParameter: \"Pace\" is not a float parameter"}},
+      {"clips.controller.json",
+       R"({"states": [{"name": "A", "clip": "animation/none.clip.json"}, {"name": "B", "clip": 3},
+                      {"name": "C", "clip": "animation/walk.clip.json"}]})",
+       {"animation/clips.controller.json: states[0].clip: animation/none.clip.json: clip file not found",
+        "animation/clips.controller.json: states[1].clip: expected a clip file's path or an inline clip, got 3"}},
+      {"exit.controller.json",
+       R"({"states": [{"name": "A"}], "defaultState": "Z", "transitions": [{"from": "A", "to": "A", "exitTime": -2}]})",
+       {"animation/exit.controller.json: transitions[0].exitTime: must be a normalized time >= 0",
+        "animation/exit.controller.json: defaultState: must name one of the states, got \"Z\""}},
+      {"nostates.controller.json", R"({"parameters": {}, "transition": []})",
+       {"animation/nostates.controller.json: unknown field \"transition\" of AnimatorController",
+        "animation/nostates.controller.json: missing field \"states\""}},
+      {"list.controller.json", "[]", {"animation/list.controller.json: expected AnimatorController {"}},
+  };
+  for (const Case& c : cases) {
+    const std::string path = std::string("animation/") + c.file;
+    SCOPED_TRACE(path);
+    std::ofstream(dir + "/" + path) << c.content;
+    std::vector<std::string> errors;
+    EXPECT_EQ(AnimatorController::LoadFile(path, errors), nullptr) << "a controller with errors is never used";
+    ASSERT_EQ(errors.size(), c.errors.size()) << (errors.empty() ? "" : errors[0]);
+    for (size_t i = 0; i < errors.size(); ++i)
+      EXPECT_EQ(errors[i].rfind(c.errors[i], 0), 0u) << errors[i] << "\n  wanted: " << c.errors[i];
+  }
+  ClearAnimationCache();
+  Assets::SetDefaultRootsFromEnvironment();
+  fs::remove_all(dir);
+}
 
 TEST(ControllerFiles, EveryShippedControllerLoads) {
   Assets::SetDefaultRootsFromEnvironment();

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -107,7 +108,7 @@ TEST_F(RenderDataTest, BadRenderDataNamesTheFieldAndLoadsNothing) {
       {R"({ "type": "MeshFilter", "_mesh": "Blob" })", "mesh \"Blob\""},
       {R"({ "type": "MeshFilter", "_mesh": 3 })", "expected a mesh"},
       {R"({ "type": "MeshRenderer", "_materials": ["materials/none.json"] })", "material \"materials/none.json\" not found"},
-      {R"({ "type": "MeshRenderer", "_materials": [{ "colour": "#fff" }] })", "unknown material field"},
+      {R"({ "type": "MeshRenderer", "_materials": [{ "colour": "#fff" }] })", "unknown field \"colour\" of Material"},
       {R"({ "type": "MeshRenderer", "_materials": [{ "mode": "Glowing" }] })", "Opaque, Cutout"},
       {R"({ "type": "MeshRenderer", "_materials": [{ "texture": "procedural:marble" }] })", "cannot be loaded"},
       {R"({ "type": "Camera", "_clearFlags": "Sky" })", "_clearFlags"},
@@ -147,9 +148,76 @@ TEST_F(RenderDataTest, MaterialJsonRoundTrips) {
   // Bad values keep their defaults and are all reported.
   auto bad = Material::FromJson(nlohmann::json::parse(R"({ "color": "#12", "cutoff": "half", "mode": 1 })"), error);
   EXPECT_EQ(bad->color, Color::White());
-  EXPECT_NE(error.find("\"color\""), std::string::npos);
-  EXPECT_NE(error.find("\"cutoff\""), std::string::npos);
-  EXPECT_NE(error.find("\"mode\""), std::string::npos);
+  EXPECT_NE(error.find("material: color: "), std::string::npos) << error;
+  EXPECT_NE(error.find("material: cutoff: "), std::string::npos) << error;
+  EXPECT_NE(error.find("material: mode: "), std::string::npos) << error;
+}
+
+TEST_F(RenderDataTest, BadMaterialFilesNameFileAndFieldAndKeepDefaults) {
+  const std::string root = (std::filesystem::temp_directory_path() / "np_material_files").string();
+  std::filesystem::remove_all(root);
+  std::filesystem::create_directories(root + "/materials");
+  const auto savedRoots = Assets::Roots();
+  Assets::SetRoots({root});
+  const Material defaults;
+  struct Case {
+    const char* file;
+    const char* content;  // null: the file is missing
+    std::vector<std::string> errors;
+    bool loads;
+    std::function<void(const Material&)> check;
+  };
+  const Case cases[] = {
+      {"materials/bad_wood.json", R"({ "color": 3, "smoothness": 0.4 })",
+       {"materials/bad_wood.json: color: expected a colour ([r, g, b(, a)] or \"#rrggbb(aa)\"), got 3"}, true,
+       [&](const Material& m) {
+         EXPECT_EQ(m.color, defaults.color);
+         EXPECT_FLOAT_EQ(m.smoothness, 0.4f) << "the rest is read";
+       }},
+      {"materials/bad_glass.json", R"({ "mode": 2 })",
+       {"materials/bad_glass.json: mode: expected one of MaterialMode (Opaque, Cutout, Transparent, Additive), got 2"},
+       true, [&](const Material& m) { EXPECT_EQ(m.mode, MaterialMode::Opaque) << "modes are named, never numbered"; }},
+      {"materials/bad_rug.json", R"({ "albedo": "#ffffff", "tiling": [2] })",
+       {"materials/bad_rug.json: unknown field \"albedo\" of Material",
+        "materials/bad_rug.json: tiling: expected vec2 (2 numbers), got [2]"},
+       true, [&](const Material& m) { EXPECT_EQ(m.tiling, defaults.tiling); }},
+      {"materials/bad_tin.json", R"({ "texture": "procedural:marble", "cutoff": -1, "smoothness": 7 })",
+       {"materials/bad_tin.json: texture: texture \"procedural:marble\" cannot be loaded"}, true,
+       [&](const Material& m) {
+         EXPECT_EQ(m.mainTexture, nullptr);
+         EXPECT_EQ(m.texturePath, "");
+         EXPECT_FLOAT_EQ(m.cutoff, 0) << "clamped to 0..1";
+         EXPECT_FLOAT_EQ(m.smoothness, 1);
+       }},
+      {"materials/bad_cloth.json", R"({ "texture": "procedural:noise", "unlit": "yes" })",
+       {"materials/bad_cloth.json: unlit: expected bool, got \"yes\""}, true,
+       [&](const Material& m) {
+         EXPECT_EQ(m.texturePath, "procedural:noise");
+         EXPECT_FALSE(m.unlit);
+       }},
+      {"materials/bad_list.json", "[1, 2]", {"materials/bad_list.json: expected Material {"}, false, nullptr},
+      {"materials/bad_broken.json", "{ \"color\": ", {"materials/bad_broken.json: "}, false, nullptr},
+      {"materials/bad_none.json", nullptr, {"materials/bad_none.json: file not found"}, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (c.content) std::ofstream(root + "/" + c.file) << c.content;
+    Log::Clear();
+    const auto m = Material::LoadAsset(c.file);
+    std::vector<std::string> logged;
+    for (const auto& e : Log::Entries())
+      if (e.level == LogLevel::Error && e.message.find(c.file) != std::string::npos) logged.push_back(e.message);
+    ASSERT_EQ(logged.size(), c.errors.size()) << (logged.empty() ? "" : logged[0]);
+    for (size_t i = 0; i < logged.size(); ++i)
+      EXPECT_NE(logged[i].find(c.errors[i]), std::string::npos) << logged[i] << "\n  wanted: " << c.errors[i];
+    ASSERT_EQ(m != nullptr, c.loads);
+    if (m) {
+      EXPECT_EQ(m->source, c.file);
+      c.check(*m);
+    }
+  }
+  Assets::SetRoots(savedRoots);
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(RenderDataTest, RendererOwnMaterialLeavesTheSharedOneAlone) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.hpp"
+#include "engine/scene/record.hpp"
 #include "engine/scene/scene_loader.hpp"
 
 namespace np {
@@ -81,170 +82,148 @@ bool ParseCondition(const std::string& text, const AnimatorController& c, Animat
   return true;
 }
 
+// "parameters": { "Walk": "bool", "Speed": "float" }, in the order written.
+struct ParameterMap {
+  static std::string TypeName() { return "parameters (name: bool, trigger, float or int)"; }
+  static bool Read(const json& v, std::vector<AnimatorParameter>& out, LoadContext& ctx) {
+    if (!v.is_object()) {
+      ctx.Error("expected an object of parameter names and kinds, got " + detail::DescribeJson(v));
+      return false;
+    }
+    static constexpr std::pair<const char*, AnimatorParameterType> kKinds[] = {
+        {"bool", AnimatorParameterType::Bool}, {"trigger", AnimatorParameterType::Trigger},
+        {"float", AnimatorParameterType::Float}, {"int", AnimatorParameterType::Int}};
+    out.clear();
+    bool ok = true;
+    for (const auto& [name, kind] : v.items()) {
+      const auto* found = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                       [&](const auto& k) { return kind.is_string() && kind.get<std::string>() == k.first; });
+      if (found == std::end(kKinds)) {
+        ErrorAt(ctx, name, "expected bool, trigger, float or int, got " + detail::DescribeJson(kind));
+        ok = false;
+        continue;
+      }
+      out.push_back({name, found->second, 0});
+    }
+    return ok;
+  }
+  static void Write(const std::vector<AnimatorParameter>& in, json& j, SaveContext&) {
+    static const char* kNames[] = {"bool", "trigger", "float", "int"};
+    j = json::object();
+    for (const auto& p : in) j[p.name] = kNames[static_cast<int>(p.type)];
+  }
+};
+
+// A state's clip: a clip file's path (read once and shared) or a clip written inline.
+struct ClipFileOrInline {
+  static std::string TypeName() { return "clip (a clip file's path or an inline clip)"; }
+  static bool Read(const json& v, std::shared_ptr<AnimationClip>& out, LoadContext& ctx) {
+    std::vector<std::string> errors;
+    if (v.is_null())
+      out.reset();
+    else if (v.is_string())
+      out = LoadClipFile(v.get<std::string>(), errors);
+    else if (v.is_object())
+      out = AnimationClip::FromJson(v, "", "", errors);
+    else
+      errors.push_back("expected a clip file's path or an inline clip, got " + detail::DescribeJson(v));
+    for (const std::string& e : errors) ctx.Error(e);
+    return errors.empty();
+  }
+  static void Write(const std::shared_ptr<AnimationClip>& in, json& j, SaveContext&) {
+    j = in ? json(in->name) : json(nullptr);
+  }
+};
+
+// "when": one condition or a list of them.
+struct ConditionTexts {
+  static std::string TypeName() { return "condition or list of conditions"; }
+  static bool Read(const json& v, std::vector<std::string>& out, LoadContext& ctx) {
+    if (v.is_string()) {
+      out = {v.get<std::string>()};
+      return true;
+    }
+    if (v.is_array() && std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_string(); })) {
+      out = v.get<std::vector<std::string>>();
+      return true;
+    }
+    ctx.Error("expected a condition or a list of conditions, got " + detail::DescribeJson(v));
+    return false;
+  }
+  static void Write(const std::vector<std::string>& in, json& j, SaveContext&) { j = in; }
+};
+
+// Names in a controller are resolved once every state and parameter is known; a transition that
+// cannot be resolved is left out (the controller is refused anyway, since its error was reported).
+bool ResolveNames(AnimatorController& c, LoadContext& ctx) {
+  if (c.states.empty()) {
+    ErrorAt(ctx, "states", "a controller needs a non-empty list \"states\"");
+    return false;
+  }
+  for (size_t i = 0; i < c.states.size(); ++i) {
+    AnimatorState& st = c.states[i];
+    const std::string at = "states[" + std::to_string(i) + "]";
+    if (c.FindState(st.name) != static_cast<int>(i)) ErrorAt(ctx, at, "duplicate state \"" + st.name + "\"");
+    if (st.clip && st.clip->name.empty()) st.clip->name = c.name + "#" + st.name;
+    if (st.speedParameterName.empty()) continue;
+    st.speedParameter = c.FindParameter(st.speedParameterName);
+    if (st.speedParameter < 0 || c.parameters[static_cast<size_t>(st.speedParameter)].type != AnimatorParameterType::Float) {
+      ErrorAt(ctx, at + ".speedParameter", "\"" + st.speedParameterName + "\" is not a float parameter");
+      st.speedParameter = -1;
+    }
+  }
+  c.defaultState = c.defaultStateName.empty() ? 0 : c.FindState(c.defaultStateName);
+  if (c.defaultState < 0) {
+    ErrorAt(ctx, "defaultState", "must name one of the states, got \"" + c.defaultStateName + "\"");
+    c.defaultState = 0;
+  }
+  std::vector<AnimatorTransition> kept;
+  for (size_t i = 0; i < c.transitions.size(); ++i) {
+    AnimatorTransition& t = c.transitions[i];
+    const std::string at = "transitions[" + std::to_string(i) + "]";
+    bool ok = true;
+    t.from = t.fromName == "Any" ? -1 : c.FindState(t.fromName);
+    if (t.fromName != "Any" && t.from < 0)
+      ok = false, ErrorAt(ctx, at + ".from", "must name a state or \"Any\", got \"" + t.fromName + "\"");
+    t.to = c.FindState(t.toName);
+    if (t.to < 0) ok = false, ErrorAt(ctx, at + ".to", "must name a state, got \"" + t.toName + "\"");
+    t.conditions.clear();
+    for (size_t k = 0; k < t.when.size(); ++k) {
+      AnimatorCondition condition;
+      std::string error;
+      if (ParseCondition(t.when[k], c, condition, error))
+        t.conditions.push_back(condition);
+      else
+        ok = false, ErrorAt(ctx, at + ".when" + (t.when.size() > 1 ? "[" + std::to_string(k) + "]" : ""), error);
+    }
+    if (ok) kept.push_back(std::move(t));
+  }
+  // "Any" transitions are tried before those of the current state.
+  std::stable_partition(kept.begin(), kept.end(), [](const AnimatorTransition& t) { return t.from < 0; });
+  c.transitions = std::move(kept);
+  return true;
+}
+
 }  // namespace
 
 std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& data, const std::string& name,
                                                                  std::vector<std::string>& errors) {
   const size_t before = errors.size();
-  const std::string where = name + ": ";
-  if (!data.is_object()) {
-    errors.push_back(where + "a controller must be a JSON object");
-    return nullptr;
-  }
-  for (auto& [key, v] : data.items())
-    if (key != "parameters" && key != "defaultState" && key != "states" && key != "transitions")
-      errors.push_back(where + "unknown controller property \"" + key + "\"");
   auto c = std::make_shared<AnimatorController>();
   c->name = name;
-
-  if (data.contains("parameters")) {
-    const json& ps = data["parameters"];
-    if (!ps.is_object()) errors.push_back(where + "\"parameters\" must map names to bool, trigger, float or int");
-    else
-      for (auto& [pname, kind] : ps.items()) {
-        AnimatorParameter p;
-        p.name = pname;
-        const std::string k = kind.is_string() ? kind.get<std::string>() : "";
-        if (k == "bool") p.type = AnimatorParameterType::Bool;
-        else if (k == "trigger") p.type = AnimatorParameterType::Trigger;
-        else if (k == "float") p.type = AnimatorParameterType::Float;
-        else if (k == "int") p.type = AnimatorParameterType::Int;
-        else {
-          errors.push_back(where + "parameter \"" + pname + "\" must be bool, trigger, float or int");
-          continue;
-        }
-        c->parameters.push_back(std::move(p));
-      }
-  }
-
-  if (!data.contains("states") || !data["states"].is_array() || data["states"].empty()) {
-    errors.push_back(where + "a controller needs a non-empty list \"states\"");
-    return nullptr;
-  }
-  for (size_t i = 0; i < data["states"].size(); ++i) {
-    const json& s = data["states"][i];
-    const std::string at = where + "states[" + std::to_string(i) + "]: ";
-    if (!s.is_object() || !s.contains("name") || !s["name"].is_string()) {
-      errors.push_back(at + "a state needs a \"name\"");
-      continue;
-    }
-    AnimatorState st;
-    st.name = s["name"].get<std::string>();
-    if (c->FindState(st.name) >= 0) errors.push_back(at + "duplicate state \"" + st.name + "\"");
-    for (auto& [key, v] : s.items()) {
-      if (key == "name") continue;
-      if (key == "clip") {
-        if (v.is_string()) st.clip = LoadClipFile(v.get<std::string>(), errors);
-        else if (v.is_object()) st.clip = AnimationClip::FromJson(v, name + "#" + st.name, at + "clip: ", errors);
-        else if (!v.is_null()) errors.push_back(at + "\"clip\" must be a clip file's path or an inline clip");
-      } else if (key == "speed") {
-        if (v.is_number()) st.speed = v.get<float>();
-        else errors.push_back(at + "\"speed\" must be a number");
-      } else if (key == "loop") {
-        if (v.is_boolean()) st.loop = v.get<bool>();
-        else errors.push_back(at + "\"loop\" must be a bool");
-      } else if (key == "speedParameter") {
-        st.speedParameter = v.is_string() ? c->FindParameter(v.get<std::string>()) : -1;
-        if (st.speedParameter < 0 ||
-            c->parameters[static_cast<size_t>(st.speedParameter)].type != AnimatorParameterType::Float)
-          errors.push_back(at + "\"speedParameter\" must name a float parameter");
-      } else {
-        errors.push_back(at + "unknown state property \"" + key + "\"");
-      }
-    }
-    c->states.push_back(std::move(st));
-  }
-
-  if (data.contains("defaultState")) {
-    const json& d = data["defaultState"];
-    c->defaultState = d.is_string() ? c->FindState(d.get<std::string>()) : -1;
-    if (c->defaultState < 0) {
-      errors.push_back(where + "\"defaultState\" must name one of the states");
-      c->defaultState = 0;
-    }
-  }
-
-  if (data.contains("transitions")) {
-    const json& ts = data["transitions"];
-    if (!ts.is_array()) errors.push_back(where + "\"transitions\" must be a list");
-    else
-      for (size_t i = 0; i < ts.size(); ++i) {
-        const json& t = ts[i];
-        const std::string at = where + "transitions[" + std::to_string(i) + "]: ";
-        if (!t.is_object()) {
-          errors.push_back(at + "a transition must be an object");
-          continue;
-        }
-        AnimatorTransition tr;
-        bool ok = true;
-        for (auto& [key, v] : t.items()) {
-          if (key == "from") {
-            const std::string f = v.is_string() ? v.get<std::string>() : "";
-            tr.from = f == "Any" ? -1 : c->FindState(f);
-            if (f != "Any" && tr.from < 0) ok = false, errors.push_back(at + "\"from\" must name a state or \"Any\"");
-          } else if (key == "to") {
-            tr.to = v.is_string() ? c->FindState(v.get<std::string>()) : -1;
-            if (tr.to < 0) ok = false, errors.push_back(at + "\"to\" must name a state");
-          } else if (key == "when") {
-            const json list = v.is_string() ? json::array({v}) : v;
-            if (!list.is_array()) {
-              ok = false;
-              errors.push_back(at + "\"when\" must be a condition or a list of conditions");
-              continue;
-            }
-            for (const json& cond : list) {
-              AnimatorCondition ac;
-              std::string err;
-              if (!cond.is_string() || !ParseCondition(cond.get<std::string>(), *c, ac, err)) {
-                ok = false;
-                errors.push_back(at + (err.empty() ? "a condition must be text" : err));
-                continue;
-              }
-              tr.conditions.push_back(ac);
-            }
-          } else if (key == "exitTime") {
-            if (v.is_number() && v.get<float>() >= 0) tr.exitTime = v.get<float>();
-            else ok = false, errors.push_back(at + "\"exitTime\" must be a normalized time >= 0");
-          } else if (key == "toSelf") {
-            if (v.is_boolean()) tr.toSelf = v.get<bool>();
-            else ok = false, errors.push_back(at + "\"toSelf\" must be a bool");
-          } else {
-            ok = false;
-            errors.push_back(at + "unknown transition property \"" + key + "\"");
-          }
-        }
-        if (!t.contains("from") || !t.contains("to")) {
-          ok = false;
-          errors.push_back(at + "a transition needs \"from\" and \"to\"");
-        }
-        if (ok && tr.conditions.empty() && tr.exitTime < 0) {
-          ok = false;
-          errors.push_back(at + "a transition needs conditions (\"when\") or an \"exitTime\"");
-        }
-        if (ok) c->transitions.push_back(std::move(tr));
-      }
-  }
-  // "Any" transitions are tried before those of the current state.
-  std::stable_partition(c->transitions.begin(), c->transitions.end(), [](const AnimatorTransition& t) { return t.from < 0; });
-  if (errors.size() != before) return nullptr;
+  const bool usable = ReadRecordValue(data, name, *c, errors);
+  if (!usable || errors.size() != before) return nullptr;
   return c;
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::string& assetPath, std::vector<std::string>& errors) {
   if (auto it = Controllers().find(assetPath); it != Controllers().end()) return it->second;
-  const std::string full = Assets::Resolve(assetPath);
-  if (full.empty()) {
-    errors.push_back(assetPath + ": controller file not found");
-    return nullptr;
-  }
-  json data;
-  std::string err;
-  if (!SceneLoader::ReadJsonFile(full, data, err)) {
-    errors.push_back(assetPath + ": " + err);
-    return nullptr;
-  }
-  auto c = FromJson(data, assetPath, errors);
-  if (c) Controllers()[assetPath] = c;
+  const size_t before = errors.size();
+  auto c = std::make_shared<AnimatorController>();
+  c->name = assetPath;
+  const bool usable = ReadRecordFile(assetPath, *c, errors);
+  if (!usable || errors.size() != before) return nullptr;
+  Controllers()[assetPath] = c;
   return c;
 }
 
@@ -253,6 +232,41 @@ std::shared_ptr<AnimatorController> AssetLoader<AnimatorController>::Load(const 
   auto c = AnimatorController::LoadFile(path, errors);
   for (const auto& e : errors) Log::Error("Animation controller ", e);
   return c;
+}
+
+NP_RECORD(AnimatorState) {
+  type.RequiredField("name", &AnimatorState::name)
+      .FieldAs<ClipFileOrInline>("clip", &AnimatorState::clip)
+      .Field("speed", &AnimatorState::speed)
+      .Field("loop", &AnimatorState::loop)
+      .Field("speedParameter", &AnimatorState::speedParameterName);
+}
+
+NP_RECORD(AnimatorTransition) {
+  type.RequiredField("from", &AnimatorTransition::fromName)
+      .RequiredField("to", &AnimatorTransition::toName)
+      .FieldAs<ConditionTexts>("when", &AnimatorTransition::when)
+      .Field("exitTime", &AnimatorTransition::exitTime)
+      .Field("toSelf", &AnimatorTransition::toSelf)
+      .AfterRead([](AnimatorTransition& t, LoadContext& ctx) {
+        if (t.exitTime < 0 && t.exitTime != -1) {
+          ErrorAt(ctx, "exitTime", "must be a normalized time >= 0, got " + std::to_string(t.exitTime));
+          return false;
+        }
+        if (t.when.empty() && t.exitTime < 0) {
+          ctx.Error("a transition needs conditions (\"when\") or an \"exitTime\"");
+          return false;
+        }
+        return true;
+      });
+}
+
+NP_RECORD(AnimatorController) {
+  type.FieldAs<ParameterMap>("parameters", &AnimatorController::parameters)
+      .Field("defaultState", &AnimatorController::defaultStateName)
+      .RequiredField("states", &AnimatorController::states)
+      .Field("transitions", &AnimatorController::transitions)
+      .AfterRead(ResolveNames);
 }
 
 void ClearAnimationCache() {

@@ -45,6 +45,9 @@ struct AnimatorTransition {
   std::vector<AnimatorCondition> conditions;
   float exitTime = -1;  // normalized; -1 for none
   bool toSelf = false;
+  // As written in data; the controller resolves them into the fields above once it is read.
+  std::string fromName, toName;
+  std::vector<std::string> when;
 };
 
 struct AnimatorState {
@@ -53,6 +56,7 @@ struct AnimatorState {
   float speed = 1;
   bool loop = false;
   int speedParameter = -1;  // a float parameter multiplying the speed
+  std::string speedParameterName;  // as written in data
   float length() const { return clip && clip->length > 0 ? clip->length : 1.0f; }
 };
 
@@ -63,6 +67,7 @@ class AnimatorController {
   std::vector<AnimatorState> states;
   std::vector<AnimatorTransition> transitions;
   int defaultState = 0;
+  std::string defaultStateName;  // as written in data ("" for the first state)
 
   int FindState(std::string_view state) const;
   int FindParameter(std::string_view parameter) const;
@@ -81,3 +86,7 @@ struct AssetLoader<AnimatorController> {
 void ClearAnimationCache();
 
 }  // namespace np
+
+NP_DECLARE_RECORD(np::AnimatorState)
+NP_DECLARE_RECORD(np::AnimatorTransition)
+NP_DECLARE_RECORD(np::AnimatorController)

@@ -6,46 +6,18 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.hpp"
+#include "engine/render/render_fields.hpp"
 #include "engine/render/texture.hpp"
-#include "engine/scene/scene_loader.hpp"
+#include "engine/scene/record.hpp"
+
+using np::MaterialMode;
+NP_ENUM(MaterialMode, Opaque, Cutout, Transparent, Additive)
 
 namespace np {
 namespace {
 uint32_t NextId() {
   static std::atomic<uint32_t> next{1};
   return next++;
-}
-
-bool ReadColor(const nlohmann::json& v, Color& out) {
-  if (v.is_string()) {
-    const std::string s = v.get<std::string>();
-    if (s.size() != 7 && s.size() != 9) return false;
-    if (s[0] != '#') return false;
-    unsigned long bits = 0;
-    try {
-      bits = std::stoul(s.substr(1), nullptr, 16);
-    } catch (...) {
-      return false;
-    }
-    if (s.size() == 7) bits = (bits << 8) | 0xff;
-    out = {((bits >> 24) & 0xff) / 255.0f, ((bits >> 16) & 0xff) / 255.0f, ((bits >> 8) & 0xff) / 255.0f,
-           (bits & 0xff) / 255.0f};
-    return true;
-  }
-  if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return false;
-  float c[4] = {1, 1, 1, 1};
-  for (size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number()) return false;
-    c[i] = v[i].get<float>();
-  }
-  out = {c[0], c[1], c[2], c[3]};
-  return true;
-}
-
-bool ReadVec2(const nlohmann::json& v, Vec2& out) {
-  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
-  out = {v[0].get<float>(), v[1].get<float>()};
-  return true;
 }
 }  // namespace
 
@@ -58,57 +30,9 @@ Material::Material(const Material& o)
 
 std::shared_ptr<Material> Material::FromJson(const nlohmann::json& data, std::string& error) {
   auto m = std::make_shared<Material>();
-  if (!data.is_object()) {
-    error = "a material is an object of fields or a file path";
-    return m;
-  }
-  auto bad = [&](const std::string& field, const std::string& what) {
-    if (!error.empty()) error += "; ";
-    error += "\"" + field + "\": " + what;
-  };
-  for (const auto& [key, v] : data.items()) {
-    if (key == "name") {
-      if (v.is_string()) m->name = v.get<std::string>(); else bad(key, "expected text");
-    } else if (key == "color") {
-      if (!ReadColor(v, m->color)) bad(key, "expected [r, g, b(, a)] or \"#rrggbb\"");
-    } else if (key == "emission") {
-      if (!ReadColor(v, m->emission)) bad(key, "expected [r, g, b] or \"#rrggbb\"");
-    } else if (key == "texture") {
-      if (v.is_null()) continue;
-      if (!v.is_string()) {
-        bad(key, "expected an image path or \"procedural:<kind>\"");
-        continue;
-      }
-      m->texturePath = v.get<std::string>();
-      m->mainTexture = Texture::LoadAsset(m->texturePath);
-      if (!m->mainTexture) bad(key, "texture \"" + m->texturePath + "\" cannot be loaded");
-    } else if (key == "tiling") {
-      if (!ReadVec2(v, m->tiling)) bad(key, "expected [u, v]");
-    } else if (key == "offset") {
-      if (!ReadVec2(v, m->offset)) bad(key, "expected [u, v]");
-    } else if (key == "mode") {
-      const std::string s = v.is_string() ? v.get<std::string>() : "";
-      if (s == "Opaque") m->mode = MaterialMode::Opaque;
-      else if (s == "Cutout") m->mode = MaterialMode::Cutout;
-      else if (s == "Transparent") m->mode = MaterialMode::Transparent;
-      else if (s == "Additive") m->mode = MaterialMode::Additive;
-      else bad(key, "expected Opaque, Cutout, Transparent or Additive");
-    } else if (key == "cutoff" || key == "smoothness") {
-      if (!v.is_number()) {
-        bad(key, "expected a number");
-        continue;
-      }
-      (key == "cutoff" ? m->cutoff : m->smoothness) = std::clamp(v.get<float>(), 0.0f, 1.0f);
-    } else if (key == "unlit" || key == "doubleSided" || key == "fog") {
-      if (!v.is_boolean()) {
-        bad(key, "expected true or false");
-        continue;
-      }
-      (key == "unlit" ? m->unlit : key == "fog" ? m->fog : m->doubleSided) = v.get<bool>();
-    } else {
-      bad(key, "unknown material field");
-    }
-  }
+  std::vector<std::string> errors;
+  ReadRecordValue(data, "material", *m, errors);
+  for (const std::string& e : errors) error += (error.empty() ? "" : "; ") + e;
   return m;
 }
 
@@ -132,19 +56,11 @@ void Material::ToJson(nlohmann::json& out) const {
 std::shared_ptr<Material> Material::LoadAsset(const std::string& path) {
   static std::unordered_map<std::string, std::shared_ptr<Material>> cache;
   if (auto it = cache.find(path); it != cache.end()) return it->second;
-  const std::string full = Assets::Resolve(path);
-  nlohmann::json data;
-  std::string error;
-  if (full.empty()) {
-    Log::Error("Material \"", path, "\" not found");
-    return nullptr;
-  }
-  if (!SceneLoader::ReadJsonFile(full, data, error)) {
-    Log::Error("Material \"", path, "\": ", error);
-    return nullptr;
-  }
-  auto m = FromJson(data, error);
-  if (!error.empty()) Log::Error("Material \"", path, "\": ", error);
+  auto m = std::make_shared<Material>();
+  std::vector<std::string> errors;
+  const bool usable = ReadRecordFile(path, *m, errors);
+  for (const std::string& e : errors) Log::Error("Material ", e);
+  if (!usable) return nullptr;
   m->source = path;
   if (m->name.empty()) m->name = path;
   cache[path] = m;
@@ -159,6 +75,27 @@ const std::shared_ptr<Material>& Material::Default() {
     return d;
   }();
   return m;
+}
+
+NP_RECORD(Material) {
+  type.Field("name", &Material::name)
+      .Field("color", &Material::color)
+      .Field("texture", &Material::mainTexture)
+      .Field("tiling", &Material::tiling)
+      .Field("offset", &Material::offset)
+      .Field("emission", &Material::emission)
+      .FieldAs<EnumNames<MaterialMode>>("mode", &Material::mode)
+      .Field("cutoff", &Material::cutoff)
+      .Field("smoothness", &Material::smoothness)
+      .Field("unlit", &Material::unlit)
+      .Field("doubleSided", &Material::doubleSided)
+      .Field("fog", &Material::fog)
+      .AfterRead([](Material& m, LoadContext&) {
+        m.texturePath = m.mainTexture ? m.mainTexture->name : "";
+        m.cutoff = std::clamp(m.cutoff, 0.0f, 1.0f);
+        m.smoothness = std::clamp(m.smoothness, 0.0f, 1.0f);
+        return true;
+      });
 }
 
 }  // namespace np

@@ -18,6 +18,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/types.hpp"
+#include "engine/scene/field_types.hpp"
 
 namespace np {
 
@@ -52,7 +53,7 @@ class Material {
   std::string source;
 
   // Reads the fields above from JSON; unknown fields and bad values are reported in `error`
-  // (the material keeps defaults for them).
+  // ("material: color: expected ..."; the material keeps defaults for them).
   static std::shared_ptr<Material> FromJson(const nlohmann::json& data, std::string& error);
   void ToJson(nlohmann::json& out) const;
   // A file under the asset roots, loaded once and shared; none (logged) on error.
@@ -65,3 +66,5 @@ class Material {
 };
 
 }  // namespace np
+
+NP_DECLARE_RECORD(np::Material)

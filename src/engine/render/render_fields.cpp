@@ -49,22 +49,18 @@ bool FieldCodec<std::shared_ptr<Material>>::Read(const nlohmann::json& v, std::s
     ctx.Error("expected a material file path or an object of material fields, got " + detail::DescribeJson(v));
     return false;
   }
-  std::string error;
-  out = Material::FromJson(v, error);
-  if (!error.empty()) {
-    ctx.Error("material: " + error);
-    return false;
-  }
-  return true;
+  out = std::make_shared<Material>();
+  return FieldCodec<Material>::Read(v, *out, ctx);
 }
 
-void FieldCodec<std::shared_ptr<Material>>::Write(const std::shared_ptr<Material>& in, nlohmann::json& j, SaveContext&) {
+void FieldCodec<std::shared_ptr<Material>>::Write(const std::shared_ptr<Material>& in, nlohmann::json& j,
+                                                   SaveContext& ctx) {
   if (!in)
     j = nullptr;
   else if (!in->source.empty())
     j = in->source;
   else
-    in->ToJson(j);
+    FieldCodec<Material>::Write(*in, j, ctx);
 }
 
 bool FieldCodec<std::shared_ptr<Texture>>::Read(const nlohmann::json& v, std::shared_ptr<Texture>& out,

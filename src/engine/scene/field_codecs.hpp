@@ -18,6 +18,9 @@
 namespace np {
 
 struct TypeInfo;
+namespace detail {
+class NestedContext;
+}
 
 // What a codec sees while a file is read.
 class LoadContext {
@@ -32,6 +35,8 @@ class LoadContext {
   virtual std::string ResolveAsset(const std::string& path) = 0;
   // False for record files, which hold no references to scene objects.
   virtual bool ResolvesReferences() const { return true; }
+  // The nested context this is, if it is one (paths of nested values join through it).
+  virtual detail::NestedContext* AsNested() { return nullptr; }
 };
 
 // What a codec sees while a live object is written out for cloning.
@@ -165,6 +170,9 @@ struct FieldCodec<E> {
           return true;
         }
     }
+    return Refuse(v, ctx);
+  }
+  static bool Refuse(const nlohmann::json& v, LoadContext& ctx) {
     std::string names;
     for (const auto& [name, value] : EnumTraits<E>::kEntries) names += std::string(names.empty() ? "" : ", ") + name;
     ctx.Error("expected one of " + std::string(EnumTraits<E>::kName) + " (" + names + "), got " + detail::DescribeJson(v));
@@ -190,10 +198,14 @@ class NestedContext final : public LoadContext {
   std::shared_ptr<const TemplateAsset> LoadTemplate(const std::string& path) override;
   std::string ResolveAsset(const std::string& path) override;
   bool ResolvesReferences() const override { return root_->ResolvesReferences(); }
+  NestedContext* AsNested() override { return this; }
 
  private:
+  // The path is joined only when there is an error to report: reading good data builds none.
+  void ErrorBelow(const std::string& below, const std::string& message);
   LoadContext* root_;
-  std::string path_;
+  NestedContext* parent_ = nullptr;
+  std::string segment_;
 };
 }  // namespace detail
 
@@ -383,6 +395,17 @@ struct FieldCodec<T> {
   static void Write(const T& in, nlohmann::json& j, SaveContext&) { j = TextField<T>::Text(in); }
 };
 
+// An enumeration that data must name: integers are refused (FieldAs<EnumNames<E>> in a record).
+template <class E>
+struct EnumNames : FieldCodec<E> {
+  static bool Read(const nlohmann::json& v, E& out, LoadContext& ctx) {
+    return v.is_string() ? FieldCodec<E>::Read(v, out, ctx) : FieldCodec<E>::Refuse(v, ctx);
+  }
+};
+
+// Reports an error at a field below the context ("condition: unknown parameter ...").
+void ErrorAt(LoadContext& ctx, const std::string& field, const std::string& message);
+
 // A plain record's fields, described once with NP_RECORD.
 struct RecordFieldInfo {
   std::string name;
@@ -396,6 +419,9 @@ struct RecordInfo {
   std::string name;
   std::string root;  // the key the record sits under in its own file ("" for the whole file)
   std::vector<RecordFieldInfo> fields;
+  // Runs once the fields are read (checks, clamping, loading what a field names); false when the
+  // record cannot be used.
+  std::function<bool(void*, LoadContext&)> afterRead;
   const RecordFieldInfo* FindField(std::string_view field) const;
   // "Tip {WordKey: text key, Value: int}"
   std::string TypeName() const;
@@ -415,6 +441,19 @@ class RecordBuilder {
   RecordBuilder& RequiredField(std::string name, F T::*member) {
     return Add(std::move(name), member, true);
   }
+  // A field read with another codec than its type's (names-only enums, key lists whose values
+  // depend on a sibling field).
+  template <class Codec, class F>
+  RecordBuilder& FieldAs(std::string name, F T::*member) {
+    return Add<F, Codec>(std::move(name), member, false);
+  }
+  // Called as `bool check(T&, LoadContext&)` once the fields are read (when the required ones
+  // were); report with ErrorAt(ctx, "field", ...) to name the field, answer false to refuse the record.
+  template <class Check>
+  RecordBuilder& AfterRead(Check check) {
+    info_.afterRead = [check](void* record, LoadContext& ctx) { return check(*static_cast<T*>(record), ctx); };
+    return *this;
+  }
   // The record is the object under this key of its file: { "<key>": { fields... } }.
   RecordBuilder& Root(std::string key) {
     info_.root = std::move(key);
@@ -422,17 +461,17 @@ class RecordBuilder {
   }
 
  private:
-  template <class F>
+  template <class F, class Codec = FieldCodec<F>>
   RecordBuilder& Add(std::string name, F T::*member, bool required) {
     RecordFieldInfo f;
     f.name = std::move(name);
-    f.typeName = FieldCodec<F>::TypeName();
+    f.typeName = Codec::TypeName();
     f.required = required;
     f.read = [member](void* record, const nlohmann::json& v, LoadContext& ctx) {
-      return FieldCodec<F>::Read(v, static_cast<T*>(record)->*member, ctx);
+      return Codec::Read(v, static_cast<T*>(record)->*member, ctx);
     };
     f.write = [member](const void* record, nlohmann::json& out, SaveContext& ctx) {
-      FieldCodec<F>::Write(static_cast<const T*>(record)->*member, out, ctx);
+      Codec::Write(static_cast<const T*>(record)->*member, out, ctx);
     };
     info_.fields.push_back(std::move(f));
     return *this;

@@ -7,14 +7,20 @@ namespace np {
 
 namespace detail {
 
-NestedContext::NestedContext(LoadContext& outer, const std::string& segment) : root_(&outer), path_(segment) {
-  if (auto* nested = dynamic_cast<NestedContext*>(&outer)) {
-    root_ = nested->root_;
-    path_ = nested->path_ + (segment.starts_with('[') ? "" : ".") + segment;
-  }
+NestedContext::NestedContext(LoadContext& outer, const std::string& segment)
+    : root_(&outer), parent_(outer.AsNested()), segment_(segment) {
+  if (parent_) root_ = parent_->root_;
 }
 
-void NestedContext::Error(const std::string& message) { root_->Error(path_ + ": " + message); }
+void NestedContext::Error(const std::string& message) { ErrorBelow("", message); }
+
+void NestedContext::ErrorBelow(const std::string& below, const std::string& message) {
+  const std::string path = segment_ + (below.empty() || below.starts_with('[') ? "" : ".") + below;
+  if (parent_)
+    parent_->ErrorBelow(path, message);
+  else
+    root_->Error(path + ": " + message);
+}
 void NestedContext::Defer(const std::string& reference, std::function<std::string(GameObject*)> apply) {
   root_->Defer(reference, std::move(apply));
 }
@@ -24,6 +30,11 @@ std::shared_ptr<const TemplateAsset> NestedContext::LoadTemplate(const std::stri
 std::string NestedContext::ResolveAsset(const std::string& path) { return root_->ResolveAsset(path); }
 
 }  // namespace detail
+
+void ErrorAt(LoadContext& ctx, const std::string& field, const std::string& message) {
+  detail::NestedContext at(ctx, field);
+  at.Error(message);
+}
 
 const RecordFieldInfo* RecordInfo::FindField(std::string_view field) const {
   for (const auto& f : fields)
@@ -68,6 +79,7 @@ ReadOutcome ReadFields(const RecordInfo& info, const nlohmann::json& v, void* ou
       ctx.Error("missing field \"" + f.name + "\" (" + f.typeName + ")");
       r.complete = r.requiredOk = false;
     }
+  if (r.requiredOk && info.afterRead && !info.afterRead(out, ctx)) r.complete = r.requiredOk = false;
   return r;
 }
 }  // namespace
@@ -149,6 +161,12 @@ bool ReadRecordText(const RecordInfo& info, void* out, std::string_view text, co
     ctx.Error("not valid JSON");
     return false;
   }
+  return ReadDocument(info, out, data, ctx);
+}
+
+bool ReadRecordValue(const RecordInfo& info, void* out, const nlohmann::json& data, const std::string& fileName,
+                     std::vector<std::string>& errors) {
+  RecordFileContext ctx(fileName, errors);
   return ReadDocument(info, out, data, ctx);
 }
 

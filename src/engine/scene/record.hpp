@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/scene/field_types.hpp"
 
 namespace np {
@@ -14,6 +16,8 @@ namespace detail {
 bool ReadRecordFile(const RecordInfo& info, void* out, const std::string& assetPath, std::vector<std::string>& errors);
 bool ReadRecordText(const RecordInfo& info, void* out, std::string_view text, const std::string& fileName,
                     std::vector<std::string>& errors);
+bool ReadRecordValue(const RecordInfo& info, void* out, const nlohmann::json& data, const std::string& fileName,
+                     std::vector<std::string>& errors);
 }  // namespace detail
 
 // Reads the record file at an asset path into `out`. Answers false when the file is missing, is
@@ -27,6 +31,12 @@ bool ReadRecordFile(const std::string& assetPath, T& out, std::vector<std::strin
 template <Record T>
 bool ReadRecordText(std::string_view text, const std::string& fileName, T& out, std::vector<std::string>& errors) {
   return detail::ReadRecordText(RecordTraits<T>::Info(), &out, text, fileName, errors);
+}
+
+// The same for a document already parsed (a record written inline in other data).
+template <Record T>
+bool ReadRecordValue(const nlohmann::json& data, const std::string& fileName, T& out, std::vector<std::string>& errors) {
+  return detail::ReadRecordValue(RecordTraits<T>::Info(), &out, data, fileName, errors);
 }
 
 }  // namespace np
