@@ -187,17 +187,18 @@ void RoomDoorRotation::Start() {
 void RoomDoorRotation::CarveWhileClosed() {
   auto* obstacle = _navMeshObstacle.Get();
   if (!obstacle || _isBrokenDown) return;
-  // Opening starts with the way free; closing frees it only once the leaf is home.
-  const bool opening = _isBlocked && !_IsClosesProcess && !DoorIsOpen;
-  obstacle->SetEnabled(!DoorIsOpen && !opening);
+  // Opening frees the way at once; closing carves it only once the leaf is home.
+  obstacle->SetEnabled(!DoorIsOpen && !_isMovingToOpen);
 }
 
 void RoomDoorRotation::DoorActionStart(const np::AssetRef<np::AudioClip>& sound) {
+  _isMovingToOpen = !DoorIsOpen;
   DoorRotation::DoorActionStart(sound);
   CarveWhileClosed();
 }
 
 void RoomDoorRotation::DoorStopChangeState() {
+  _isMovingToOpen = false;
   CarveWhileClosed();
   DoorRotation::DoorStopChangeState();
 }
@@ -245,7 +246,7 @@ void RoomDoorRotation::TryBreakDownDoor(np::Vec3 direction) {
   if (DoorIsOpen) {
     if (_IsClosesProcess) {
       _EnemyInterfere = true;
-      if (auto* obstacle = _navMeshObstacle.Get()) obstacle->SetEnabled(false);
+      _isMovingToOpen = true;
     }
     return;
   }

@@ -141,6 +141,7 @@ class RoomDoorRotation : public DoorRotation, public ICatItem {
   void CarveWhileClosed();
   np::Routine RemoveAfterBreakDown(float delay);
   bool _isBrokenDown = false;
+  bool _isMovingToOpen = false;
 };
 
 // A small tool of wire and plate that opens a pick-lock door once.

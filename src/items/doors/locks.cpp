@@ -6,6 +6,7 @@
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
+#include "engine/navigation/nav_mesh_agent.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/scene/layers.hpp"
@@ -160,6 +161,7 @@ void MainDoorItem::UseItem() {
   _isOpened = true;
   PlayOnEffects(*this, _soundOpen);
   if (auto* box = GetComponent<np::BoxCollider>()) np::Destroy(*box);
+  if (auto* obstacle = GetComponent<np::NavMeshObstacle>()) np::Destroy(*obstacle);
   // The leaf swings open, then the door stops being an item.
   StartRoutine(SwingOpen());
 }
