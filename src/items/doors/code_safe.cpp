@@ -131,5 +131,6 @@ NP_REGISTER(SafeDoor, DoorRotation) {
       .Field("_note", &SafeDoor::_note)
       .Field("_noteMoreNormalDifficulty", &SafeDoor::_noteMoreNormalDifficulty)
       .Field("_safeBox", &SafeDoor::_safeBox)
-      .Field("_dayOffCode", &SafeDoor::_dayOffCode);
+      .Field("_dayOffCode", &SafeDoor::_dayOffCode)
+      .Field("_openCode", &SafeDoor::_openCode);
 }

@@ -48,6 +48,7 @@ class SafeDoor : public DoorRotation {
   np::Ref<NoteItem> _noteMoreNormalDifficulty;  // the second note, where the code is split
   np::Ref<SafeBoxProtected> _safeBox;
   np::Ref<np::Component> _dayOffCode;  // a day (IDayNumber): from it on the safe needs no code
+  int _openCode = 0;                     // 0: drawn when first needed
 
   bool SafeClosed() const { return _safeClosed; }
   // Draws the code the first time: 100 to 998 (999 is never drawn).
@@ -69,7 +70,6 @@ class SafeDoor : public DoorRotation {
   np::Ref<SafeContent> _safeContent;
   np::Ref<SafeLocker> _safeLocker;
   bool _safeClosed = true;
-  int _openCode = 0;
   int _savedId = 0;
 };
 
