@@ -62,7 +62,14 @@ void DoorFooterFollower::WaitActivate() {
   if (auto* trigger = _runActionTrigger.Get()) trigger->DisableTrigger();
 }
 
+void DoorFooterFollower::DayToday() {
+  FollowDay::WaitActivate();
+  RunActiveActionDay();
+}
+
 void DoorFooterFollower::RunActiveActionDay() {
+  if (_isActive) return;
+  _isActive = true;
   if (auto* trigger = _runActionTrigger.Get()) trigger->EnableTrigger();
   if (RoomDoorRotation* door = Door()) door->OpenDoorQuiet();
 }

@@ -55,6 +55,9 @@ class DoorFooterFollower : public DoorFollowerBase {
   np::TemplateRef _triggerForInfoNeedSleepPrefab;
   np::Ref<np::GameObject> _pointForTrigger;
 
+  // On its own day it also listens to the day, so that the lock is broken when the day ends even
+  // when the scene started on that day.
+  void DayToday() override;
   void WaitActivate() override;
   void RunActiveActionDay() override;
   void RunRemoveActionDay() override;
@@ -66,6 +69,7 @@ class DoorFooterFollower : public DoorFollowerBase {
  private:
   void OnRunAction();
   bool _subscribed = false;
+  bool _isActive = false;
 };
 
 }  // namespace nightpaw
