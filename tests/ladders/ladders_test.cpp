@@ -130,8 +130,9 @@ TEST_F(LaddersTest, WithoutEnoughEnergyTheLadderStaysAndStaysUsable) {
 }
 
 TEST_F(LaddersTest, TheLoftLadderSlidesOnlyAfterTheHatchHasTurnedAndThenItsTopIsPassable) {
-  auto* hatch = world.CreateObject("hatch")->AddComponent<DoorOnLoftItem>();
-  hatch->gameObject().AddComponent<np::BoxCollider>();
+  np::GameObject* hatchObject = world.CreateObject("hatch");
+  auto* hatch = hatchObject->AddComponent<DoorOnLoftItem>();
+  hatchObject->AddComponent<np::BoxCollider>();
   hatch->_angle = 90;
   auto* ladderObject = world.CreateObject("loft ladder");
   auto* climb = ladderObject->AddComponent<np::BoxCollider>();
@@ -156,7 +157,8 @@ TEST_F(LaddersTest, TheLoftLadderSlidesOnlyAfterTheHatchHasTurnedAndThenItsTopIs
   EXPECT_EQ(world.FindObject("top blocker"), nullptr);
   EXPECT_EQ(ladderObject->GetComponent<LoftStairs>(), nullptr);
   world.StepSeconds(2.5);
-  EXPECT_EQ(hatch->gameObject().GetComponent<DoorOnLoftItem>(), nullptr) << "no longer an item";
+  EXPECT_EQ(hatchObject->GetComponent<DoorOnLoftItem>(), nullptr) << "no longer an item";
+  EXPECT_EQ(hatchObject->GetComponent<np::BoxCollider>(), nullptr);
 }
 
 class ShelfTest : public LaddersTest {
