@@ -82,6 +82,19 @@ void BM_HouseFrameDoorSwinging(benchmark::State& state) {
 }
 BENCHMARK(BM_HouseFrameDoorSwinging)->Unit(benchmark::kMicrosecond);
 
+// The worst frame of a swing: the one where the door's obstacle leaves (or comes back) and the
+// mesh is re-carved, with the cat re-planning its way at once.
+void BM_HouseFrameDoorCarving(benchmark::State& state) {
+  House h;
+  auto* obstacle = h.storageDoor->GetComponent<np::NavMeshObstacle>();
+  for (auto _ : state) {
+    obstacle->SetEnabled(!obstacle->enabled());
+    h.world.Step();
+    h.cat->SetDestination(h.storage);
+  }
+}
+BENCHMARK(BM_HouseFrameDoorCarving)->Unit(benchmark::kMicrosecond);
+
 // The idle frame with 30 more closed doors standing as obstacles along the hallway and kitchen.
 void BM_HouseFrameWith30ClosedDoors(benchmark::State& state) {
   House h;
