@@ -9,13 +9,14 @@
 #include "engine/core/object.hpp"
 #include "engine/scene/field_types.hpp"
 #include "items/core/tasker.hpp"
+#include "items/core/day_number.hpp"
 #include "localization/text_key.hpp"
 
 namespace nightpaw {
 
 enum class StateDay { DayActive = 0, DayRemove = 1 };
 
-class DayEvent : public np::Component, public Tasker {
+class DayEvent : public np::Component, public Tasker, public IDayNumber {
  public:
   np::Event<StateDay> DayChangeState;
 
@@ -23,7 +24,7 @@ class DayEvent : public np::Component, public Tasker {
   std::vector<np::Ref<TaskAdapter>> _taskers;  // what makes the day done
   TextKey _taskKeyPrompt;                      // what is still to do today
 
-  int DayNum() const { return _dayNum; }
+  int DayNum() const override { return _dayNum; }
   const std::string& TaskKeyPrompt() const { return _taskKeyPrompt.key; }
   bool RemoveFlag() const { return _removeFlag; }
   StateDay CurrentState() const { return _currentState; }

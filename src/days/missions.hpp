@@ -5,13 +5,14 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/scene/field_types.hpp"
+#include "items/core/item_interfaces.hpp"
 
 namespace nightpaw {
 
 class PickUpItem;
 
 struct Missions {
-  enum class ListOfMissions { Halloween = 0, XMas2 = 1 };
+  using ListOfMissions = MissionType;  // the items' mission type: one list for the whole game
 };
 
 class MissionLaunchController : public np::Component {
@@ -49,12 +50,6 @@ class MissionActivatorByPickedItem : public np::Component, public IMissionActiva
   np::Ref<PickUpItem> _pickUpItem;
 };
 
-class IMissionTypeDepender {
- public:
-  virtual ~IMissionTypeDepender() = default;
-  virtual void ApplyMission(Missions::ListOfMissions mission) = 0;
-};
-
 // Hands the chosen mission to the depender on its own object, once, then goes.
 class MissionTypeDistributor : public np::Component {
  public:
@@ -69,4 +64,3 @@ class MissionTypeDistributor : public np::Component {
 
 }  // namespace nightpaw
 
-NP_ENUM(nightpaw::Missions::ListOfMissions, Halloween, XMas2)

@@ -5,6 +5,7 @@
 
 #include "engine/navigation/nav_mesh.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
+#include "items/doors/door.hpp"
 #include "support/game_test.hpp"
 
 namespace nightpaw {
@@ -43,6 +44,14 @@ TEST_F(HouseNavigationTest, TheCatsPlacesLieOnTheMesh) {
 }
 
 TEST_F(HouseNavigationTest, PathsJoinTheRoomsTheHouseJoinsAndNoOthers) {
+  // The doors that start shut (the player's keys open them) stand open here: this is about the
+  // rooms the house joins. Shut doors are the doors' own test.
+  for (const char* door : {"StorageRoom/DoorHallway", "Bathroom/DoorHallway", "CraftRoom/DoorStorageRoom"}) {
+    auto* d = Find<RoomDoorRotation>(door);
+    ASSERT_NE(d, nullptr) << door;
+    d->OpenDoorQuiet();
+  }
+  world.Step();
   struct Case {
     const char* from;
     const char* to;

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.hpp"
 #include "items/core/item.hpp"
 #include "items/core/tools.hpp"
+#include "items/doors/code_safe.hpp"
 #include "pet/cat_pet.hpp"
 #include "player/day_cycle.hpp"
 #include "session/game_session_data.hpp"

@@ -8,6 +8,8 @@
 #include "days/day_event.hpp"
 #include "items/core/pick_up_item.hpp"
 #include "items/core/tools.hpp"
+#include "items/doors/code_safe.hpp"
+#include "items/doors/code_safe.hpp"
 #include "support/game_test.hpp"
 
 namespace nightpaw {

@@ -171,7 +171,7 @@ class TestBowl : public MovedPickUpTaskItem {};
 class TestPlacer : public ItemPlacer {
  public:
   int activated = 0;
-  void ProductInHome(PickUpItem&, bool) override {}
+  void ProductInHome(Item&, bool) override {}
   void ActivateItem() override { ++activated; }
 };
 

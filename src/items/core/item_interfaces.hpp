@@ -5,6 +5,8 @@
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/scene/field_types.hpp"
+#include "items/core/box_entry.hpp"
+#include "items/core/executer_observer.hpp"
 
 namespace np {
 class Transform;
@@ -14,13 +16,6 @@ namespace nightpaw {
 
 class PowerForItem;
 class PickUpItem;
-
-// An item packed in a paper box; it tells the box when it is taken out.
-class IBoxEntry {
- public:
-  virtual ~IBoxEntry() = default;
-  np::Event<IBoxEntry&> TakenFromBox;
-};
 
 // A striking tool: how hard it hits.
 class IHavingPower {
@@ -44,15 +39,6 @@ class ICatItem {
   virtual bool CanUseCatEnemy() = 0;
   virtual void UseCatEnemy(np::Transform& marker) = 0;
   virtual bool IsObstacleForCatEnemy() = 0;
-};
-
-// The shop's side of a place for a purchased product.
-class IExecuterObserver {
- public:
-  virtual ~IExecuterObserver() = default;
-  virtual void SuccessSpawnedProduct(bool closedBox) = 0;
-  virtual void RestoreSpawnedProduct() = 0;
-  virtual void ProductInHome(PickUpItem& item, bool isFromBox) = 0;
 };
 
 // A place that releases craft parts when it is broken up.

@@ -6,6 +6,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/render/particles.hpp"
 #include "engine/scene/registry.hpp"
+#include "items/doors/code_safe.hpp"
 #include "localization/text_manager.hpp"
 #include "player/day_cycle.hpp"
 #include "session/game_controller.hpp"
@@ -68,18 +69,13 @@ void ItemPlacer::RemovePlaceMarker() {
   }
 }
 
-void ItemPlacer::SuccessSpawnedProduct(bool) {
+void ItemPlacer::SuccessSpawnedProduct(IProductParcel&) {
   if (auto* box = GetComponent<np::BoxCollider>()) box->SetTrigger(true);
 }
 
 void ItemPlacer::RestoreSpawnedProduct() { RemovePlaceMarker(); }
 
 // ---- Notes ---------------------------------------------------------------------------------
-
-void NoteItem::UseItem() {
-  if (auto* prompt = _prompt.Get()) prompt->ShowUnCashMessage(*this);
-  UnBlock();
-}
 
 void TaskInformer::Awake() {
   _noteItem = GetComponent<NoteItem>();
@@ -117,14 +113,14 @@ void TaskInformer::WriteToday() {
 
 using namespace nightpaw;
 
-NP_REGISTER_INTERFACE(IBoxEntry) {}
 NP_REGISTER_INTERFACE(IHavingPower) {}
 NP_REGISTER_INTERFACE(IDistractible) {}
 NP_REGISTER_INTERFACE(ICatItem) {}
-NP_REGISTER_INTERFACE(IExecuterObserver) {}
 NP_REGISTER_INTERFACE(ICraftSpawnTrigger) {}
 NP_REGISTER_INTERFACE(IEffectorUser) {}
 NP_REGISTER_INTERFACE(IMissionTypeDepender) {}
+NP_REGISTER_INTERFACE(IBoxEntry) {}
+NP_REGISTER_INTERFACE(IExecuterObserver) {}
 NP_REGISTER_INTERFACE(ICheeseUser) {}
 NP_REGISTER_INTERFACE(IToyForCat) {}
 NP_REGISTER_INTERFACE(ICraftComponent) {}
@@ -145,7 +141,6 @@ NP_REGISTER(MainPickLockItem, MainPickUpItem) {}
 NP_REGISTER(MainScrewdriverItem, MainPickUpItem) {}
 NP_REGISTER(MainStickWireItem, MainPickUpItem) {}
 NP_REGISTER_ABSTRACT(ItemPlacer, TakingAwayItem) { type.Field("_audioClipSetPlace", &ItemPlacer::_audioClipSetPlace); }
-NP_REGISTER(NoteItem, InteractiveItem) { type.Field("_note", &NoteItem::_note).Field("_prompt", &NoteItem::_prompt); }
 NP_REGISTER(TaskInformer, Component) {
   type.Field("_keyTasks", &TaskInformer::_keyTasks)
       .Field("_daysManager", &TaskInformer::_daysManager)

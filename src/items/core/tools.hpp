@@ -64,9 +64,9 @@ class ItemPlacer : public TakingAwayItem, public IExecuterObserver {
   void UseItem() override;
   void TakingAwayUseItem() override;
 
-  void SuccessSpawnedProduct(bool closedBox) override;
+  void SuccessSpawnedProduct(IProductParcel& closedBox) override;
   void RestoreSpawnedProduct() override;
-  void ProductInHome(PickUpItem& item, bool isFromBox) override = 0;
+  void ProductInHome(Item& item, bool isFromBox) override = 0;
   virtual void ActivateItem() = 0;
 
  protected:
@@ -74,17 +74,7 @@ class ItemPlacer : public TakingAwayItem, public IExecuterObserver {
   void RemovePlaceMarker();
 };
 
-// A note; using it shows its text (notes never block, so they can be read again).
-class NoteItem : public InteractiveItem {
- public:
-  std::string _note;  // the text shown, already in the player's language
-  np::Ref<PromptCanvasUIGroup> _prompt;
-
-  void UseItem() override;
-  void AddNote(const std::string& text) { _note = text; }
-  // The prompt window shows this text: a text that is no key is shown as it is.
-  std::string CheckDoneTasks() override { return _note; }
-};
+class NoteItem;  // items/doors/code_safe.hpp: a note read in the note panel
 
 // The daily note: the note on its object tells the tasks of the day.
 class TaskInformer : public np::Component {
