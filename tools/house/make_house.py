@@ -21,6 +21,10 @@ import math
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import meshlib  # noqa: E402
+import props  # noqa: E402
+
 WALL = 0.15          # wall thickness
 STOREY = 3.0         # floor-to-floor height
 CEILING = 2.8        # room height
@@ -38,6 +42,36 @@ WINDOW = (0.9, 2.1)
 
 def r3(v):
     return [round(c, 3) for c in v]
+
+
+# Generated meshes, written under assets/models/ when the house is written; name -> meshlib.Mesh.
+MODELS = {}
+ROOMS = []
+# The doors that lead out of the house stay shut until an ending opens them: a leaf with a collider.
+CLOSED_DOORS = {("Porch", "Outside"), ("LivingRoom", "Back"), ("BoilerCorridor", "Sewer")}
+DOOR_OPEN = 80  # degrees: open leaves stand back against the wall, out of the way of the routes
+
+
+def model(path, build):
+    """A generated mesh, built once and shared by every object that shows it (the renderer draws
+    the copies in one batch)."""
+    if path not in MODELS:
+        MODELS[path] = build()
+    return path
+
+
+def mesh_object(name, pos, path, materials, rotation=None, collider=None, layer=None):
+    o = {"name": name, "position": r3(pos),
+         "components": [{"type": "MeshFilter", "_mesh": path},
+                        {"type": "MeshRenderer", "_materials": [f"materials/{m}.json" for m in materials]}]}
+    if rotation:
+        o["rotation"] = rotation
+    if collider:
+        size, centre = collider
+        o["components"].append({"type": "BoxCollider", "size": r3(size), "center": r3(centre)})
+    if layer:
+        o["layer"] = layer
+    return o
 
 
 def box(name, centre, size, material, *, collider=True, layer=None, rotation=None):
@@ -80,6 +114,29 @@ class Room:
         self.name = name
         self.g = house.group(name)
         self.parts = {}
+        self.floors = []
+        self.clutter_mesh = None
+        self.clutter_slots = []
+        self.curtains = None  # the cloth of the room's curtains, if it has any
+        ROOMS.append(self)
+
+    def clutter(self, piece, pos, material, yaw=0.0, materials=None, pitch=0.0, roll=0.0):
+        """Small things with no collider, gathered into one mesh for the room (a draw per material)."""
+        if self.clutter_mesh is None:
+            self.clutter_mesh = meshlib.Mesh(0)
+        mats = materials or [material]
+        for m in mats:
+            if m not in self.clutter_slots:
+                self.clutter_slots.append(m)
+        self.clutter_mesh.add(piece, pos, yaw=yaw, pitch=pitch, roll=roll,
+                              slot=[self.clutter_slots.index(m) for m in mats])
+
+    def centre(self):
+        if not self.floors:
+            return (0, 0, 0)
+        xs = [x for f in self.floors for x in f[:2]]
+        zs = [z for f in self.floors for z in f[2:4]]
+        return ((min(xs) + max(xs)) / 2, 0, (min(zs) + max(zs)) / 2)
 
     def part(self, kind):
         if kind not in self.parts:
@@ -96,6 +153,7 @@ class Room:
         return self.part("Anchors").add(o)
 
     def floor(self, name, x0, x1, z0, z1, y, material, thickness=SLAB):
+        self.floors.append((x0, x1, z0, z1))
         self.add("Floor", box(name, ((x0 + x1) / 2, y - thickness / 2, (z0 + z1) / 2), (x1 - x0, thickness, z1 - z0),
                               material, layer="Ground"))
 
@@ -135,6 +193,21 @@ class Room:
         # The hinge in the anchor's own frame: along its x axis.
         local_x = hinge * half * (1 if (axis == "z") == (swing > 0) else -1)
         anchor["children"] = [{"name": "Hinge", "position": r3((local_x, 0, 0))}]
+        # The leaf at the hinge, reaching across the doorway when shut; open ones stand against
+        # the wall on the side they swing to (+z of the anchor).
+        ax, az = centre[0], centre[2]
+        c, s_ = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+        hinge_pos = (ax + c * local_x, y0, az - s_ * local_x)
+        left = local_x < 0
+        closed = (self.name, to) in CLOSED_DOORS
+        turn = 0 if closed else DOOR_OPEN
+        leaf_yaw = yaw + (-turn if left else 180 + turn)
+        path = model("models/house/door_leaf.gltf", props.door_leaf)
+        w, h, t = props.LEAF_WIDTH, props.LEAF_HEIGHT, props.LEAF_THICK
+        leaf = mesh_object("Leaf", hinge_pos, path, ["door_old", "metal"], rotation=[0, round(leaf_yaw, 3), 0],
+                           collider=((w + 0.06, h, t + 0.02), (0.03 + w / 2, 0.01 + h / 2, 0)) if closed else None,
+                           layer="Door" if closed else None)
+        f["children"].append(leaf)
 
 
 def segments(group, name, axis, at, a0, a1, y0, material, openings, height):
@@ -177,8 +250,22 @@ def pane(room, name, axis, at, a, y0, width=1.2):
     size = (0.02, WINDOW[1] - WINDOW[0], width) if axis == "x" else (width, WINDOW[1] - WINDOW[0], 0.02)
     pos = (at, y, a) if axis == "x" else (a, y, at)
     room.add("Walls", box(f"{name}Pane", pos, size, "glass_night", layer="Wall"))
-    bar = (0.05, 0.05, width) if axis == "x" else (width, 0.05, 0.05)
-    room.add("Walls", box(f"{name}Bar", pos, bar, "wood_dark", collider=False))
+    # The frame, sill and curtains face the room: yaw turns the model's +z towards its centre.
+    c = room.centre()
+    if axis == "z":
+        yaw = 0 if c[2] > at else 180
+    else:
+        yaw = 90 if c[0] > at else -90
+    base = (at, y0 + WINDOW[0], a) if axis == "x" else (a, y0 + WINDOW[0], at)
+    height = WINDOW[1] - WINDOW[0]
+    wname = f"models/house/window_{int(round(width * 100))}.gltf"
+    room.add("Walls", mesh_object(f"{name}Frame", base, model(wname, lambda: props.window_frame(width, height)),
+                                  ["wood_dark"], rotation=[0, yaw, 0]))
+    if room.curtains:
+        cname = f"models/house/curtains_{int(round(width * 100))}.gltf"
+        top = (base[0], y0 + WINDOW[1] + 0.15, base[2])
+        room.add("Walls", mesh_object(f"{name}Curtains", top, model(cname, lambda: props.curtain_pair(width, height + 0.3)),
+                                      [room.curtains, "metal_dark"], rotation=[0, yaw, 0]))
 
 
 def light(name, pos, kind="Point", color="#ffcf8a", intensity=1.0, rng=5.0, angle=None, rotation=None, shadows="None"):
@@ -196,12 +283,12 @@ def lamp(room, name, pos, intensity=1.0, rng=5.0, color="#ffc97a", hanging=True,
     lg = room.part("Lights").group(name, pos)
     if hanging:
         lg.add(box("Cord", (0, 0.25, 0), (0.01, 0.5, 0.01), "wood_dark", collider=False))
-        lg.add(box("Shade", (0, 0, 0), (0.35, 0.18, 0.35), "lamp_shade", collider=False))
-        lg.add(box("Bulb", (0, -0.1, 0), (0.1, 0.1, 0.1), "lamp_bulb", collider=False))
+        lg.add(mesh_object("Shade", (0, 0.09, 0), model("models/house/lamp_shade.gltf", props.lamp_shade),
+                           ["lamp_shade", "lamp_bulb"]))
         lg.add(light("Light", (0, -0.2, 0), color=color, intensity=intensity, rng=rng, shadows=shadows))
     else:
-        lg.add(box("Base", (0, 0.15, 0), (0.12, 0.3, 0.12), "metal_dark", collider=False))
-        lg.add(box("Shade", (0, 0.4, 0), (0.3, 0.22, 0.3), "lamp_shade", collider=False))
+        lg.add(mesh_object("Lamp", (0, 0, 0), model("models/house/table_lamp.gltf", props.table_lamp),
+                           ["metal_dark", "lamp_shade"]))
         lg.add(light("Light", (0, 0.45, 0), color=color, intensity=intensity, rng=rng, shadows=shadows))
 
 
@@ -823,12 +910,59 @@ def outside(h):
                 rotation=[-35, 200, 0], shadows="Soft"))
 
 
+def snake(name):
+    return "".join("_" + ch.lower() if ch.isupper() and i else ch.lower() for i, ch in enumerate(name))
+
+
+def write_models(assets):
+    for path, mesh in sorted(MODELS.items()):
+        full = os.path.join(assets, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        meshlib.write_gltf(mesh, full, os.path.splitext(os.path.basename(path))[0])
+
+
+def write_prop_templates(assets):
+    """One template per prop that becomes an item: its mesh only (and a collider for the big ones);
+    the item's own components are added to these files by hand."""
+    folder = os.path.join(assets, "templates", "props")
+    os.makedirs(folder, exist_ok=True)
+    for name, (build, materials, collider, what) in props.ITEMS.items():
+        path = f"models/props/{name}.gltf"
+        MODELS[path] = build()
+        full = os.path.join(assets, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        meshlib.write_gltf(MODELS[path], full, name)
+        target = os.path.join(folder, f"{name}.json")
+        title = "".join(w.capitalize() for w in name.split("_"))
+        o = {"name": title, "children": [mesh_object("Model", (0, 0, 0), path, materials, collider=collider)]}
+        if os.path.exists(target):
+            # Hand-added components and children stay; only the model is brought up to date.
+            with open(target, encoding="utf-8") as f:
+                text = "\n".join(line for line in f.read().splitlines() if not line.lstrip().startswith("//"))
+            old = json.loads(text)["object"]
+            kept = [c for c in old.get("children", []) if c.get("name") != "Model"]
+            old["children"] = [o["children"][0]] + kept
+            o = old
+        with open(target, "w", encoding="utf-8") as f:
+            f.write(f"// {what[0].upper() + what[1:]}, as a prop: the model comes from tools/house/make_house.py.\n")
+            json.dump({"object": o}, f, indent=1)
+            f.write("\n")
+
+
 def main(out_path):
     house = Group("House")
     outside(house)
     for room in (hallway, kitchen, living_room, bathroom, storage_room, craft_room, bedroom, landing, loft, porch,
                  cellar_stairs, laundry, cellar_room, boiler_corridor, snow_cellar, underground):
         room(house)
+    for r in ROOMS:
+        if r.clutter_mesh is not None:
+            path = f"models/house/clutter_{snake(r.name)}.gltf"
+            MODELS[path] = r.clutter_mesh
+            r.add("Furniture", mesh_object("Clutter", (0, 0, 0), path, r.clutter_slots))
+    assets = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+    write_models(assets)
+    write_prop_templates(assets)
     os.makedirs(os.path.dirname(out_path), exist_ok=True)
     with open(out_path, "w", encoding="utf-8") as f:
         f.write("// Generated by tools/house/make_house.py: edit the plan there, not this file.\n")
@@ -841,8 +975,10 @@ def main(out_path):
         for c in o.get("children", []):
             walk(c)
     walk(house.o)
-    print(f"{out_path}: {count} objects")
+    triangles = sum(m.triangle_count() for m in MODELS.values())
+    print(f"{out_path}: {count} objects, {len(MODELS)} generated meshes of {triangles} triangles in all")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "assets/templates/house/house.json")
+    here = os.path.dirname(os.path.abspath(__file__))
+    main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets", "templates", "house", "house.json"))
