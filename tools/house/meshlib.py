@@ -52,6 +52,8 @@ class Mesh:
         return len(self.pos) - 1
 
     def tri(self, a, b, c, slot=0):
+        while len(self.tris) <= slot:
+            self.tris.append([])
         self.tris[slot].append((a, b, c))
 
     def quad(self, a, b, c, d, slot=0):
