@@ -135,8 +135,14 @@ class Room:
         if not self.floors:
             return (0, 0, 0)
         xs = [x for f in self.floors for x in f[:2]]
+        ys = [f[4] for f in self.floors]
         zs = [z for f in self.floors for z in f[2:4]]
-        return ((min(xs) + max(xs)) / 2, 0, (min(zs) + max(zs)) / 2)
+        return ((min(xs) + max(xs)) / 2, min(ys), (min(zs) + max(zs)) / 2)
+
+    def extent(self):
+        xs = [x for f in self.floors for x in f[:2]]
+        zs = [z for f in self.floors for z in f[2:4]]
+        return (max(xs) - min(xs), max(zs) - min(zs))
 
     def part(self, kind):
         if kind not in self.parts:
@@ -153,7 +159,7 @@ class Room:
         return self.part("Anchors").add(o)
 
     def floor(self, name, x0, x1, z0, z1, y, material, thickness=SLAB):
-        self.floors.append((x0, x1, z0, z1))
+        self.floors.append((x0, x1, z0, z1, y))
         self.add("Floor", box(name, ((x0 + x1) / 2, y - thickness / 2, (z0 + z1) / 2), (x1 - x0, thickness, z1 - z0),
                               material, layer="Ground"))
 
@@ -407,6 +413,7 @@ def cellar_stairs(h):
     r.anchor("MouseRunEnd", (7.6, y, 11.5))
     r.anchor("EnemyTrigger", (5.65, -0.5, 7.6))
     r.anchor("BoxTrap", (5.2, y + 2.2, 11.5), -90)
+    r.anchor("ShaftAcoustics", (5.65, y + 2.9, 9.4))  # the stairwell from the hallway down to the lobby
 
 
 def kitchen(h):
@@ -1125,6 +1132,10 @@ def main(out_path):
                  cellar_stairs, laundry, cellar_room, boiler_corridor, snow_cellar, underground):
         room(house)
     for r in ROOMS:
+        # The middle of the room at head height: where its reverb zone and room tone are centred.
+        if r.floors:
+            c = r.centre()
+            r.anchor("Acoustics", (c[0], c[1] + 1.4, c[2]))
         if r.name in CLUTTER:
             CLUTTER[r.name](r)
         if r.clutter_mesh is not None:
