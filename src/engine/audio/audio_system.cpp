@@ -168,7 +168,7 @@ void AudioSystem::UpdateOcclusion() {
   const double now = world_.time().unscaledTime;
   if (now < nextOcclusionCheck_) return;
   nextOcclusionCheck_ = now + 0.2;
-  static const uint32_t doors = Layers::Mask({"Door"});
+  const uint32_t doors = Layers::IndexOf("Door") >= 0 ? Layers::Mask({"Door"}) : 0;
   for (const auto& v : voices_) {
     AudioSource* s = v.source.Get();
     if (!s) continue;
@@ -176,7 +176,7 @@ void AudioSystem::UpdateOcclusion() {
     if (s->_spatialBlend > 0 && !listeners_.empty()) {
       const Vec3 to = s->transform().position() - listenerPosition_;
       const float d = glm::length(to);
-      if (d > 0.05f && d < s->_maxDistance) occluded = Physics::Raycast(listenerPosition_, to / d, d, doors);
+      if (doors && d > 0.05f && d < s->_maxDistance) occluded = Physics::Raycast(listenerPosition_, to / d, d, doors);
     }
     s->occluded_ = occluded;
   }
