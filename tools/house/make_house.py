@@ -60,10 +60,13 @@ def model(path, build):
     return path
 
 
-def mesh_object(name, pos, path, materials, rotation=None, collider=None, layer=None):
-    o = {"name": name, "position": r3(pos),
-         "components": [{"type": "MeshFilter", "_mesh": path},
-                        {"type": "MeshRenderer", "_materials": [f"materials/{m}.json" for m in materials]}]}
+def mesh_object(name, pos, path, materials, rotation=None, collider=None, layer=None, shadows=False):
+    """An object showing a generated mesh. Only big things cast shadows: every caster is drawn
+    again for each shadowed light, and small clutter would double the house's draws for nothing."""
+    renderer = {"type": "MeshRenderer", "_materials": [f"materials/{m}.json" for m in materials]}
+    if not shadows:
+        renderer["_castShadows"] = False
+    o = {"name": name, "position": r3(pos), "components": [{"type": "MeshFilter", "_mesh": path}, renderer]}
     if rotation:
         o["rotation"] = rotation
     if collider:
@@ -124,12 +127,22 @@ class Room:
         """Small things with no collider, gathered into one mesh for the room (a draw per material)."""
         if self.clutter_mesh is None:
             self.clutter_mesh = meshlib.Mesh(0)
-        mats = materials or [material]
+        mats = [self.palette(m) for m in (materials or [material])]
         for m in mats:
             if m not in self.clutter_slots:
                 self.clutter_slots.append(m)
         self.clutter_mesh.add(piece, pos, yaw=yaw, pitch=pitch, roll=roll,
                               slot=[self.clutter_slots.index(m) for m in mats])
+
+    # Clutter keeps to four materials a room (a draw each): the small things' own colours are
+    # folded into china, card, dark wood and the room's one fabric.
+    PALETTE = {"fabric_white": "porcelain", "plaster_old": "porcelain", "wood": "cardboard", "metal": "wood_dark",
+               "metal_dark": "wood_dark", "glass_night": "wood_dark"}
+
+    def palette(self, material):
+        if material.startswith("fabric_"):
+            return self.curtains or "fabric_red"
+        return self.PALETTE.get(material, material)
 
     def centre(self):
         if not self.floors:
@@ -271,7 +284,7 @@ def pane(room, name, axis, at, a, y0, width=1.2):
         cname = f"models/house/curtains_{int(round(width * 100))}.gltf"
         top = (base[0], y0 + WINDOW[1] + 0.15, base[2])
         room.add("Walls", mesh_object(f"{name}Curtains", top, model(cname, lambda: props.curtain_pair(width, height + 0.3)),
-                                      [room.curtains, "metal_dark"], rotation=[0, yaw, 0]))
+                                      [room.curtains], rotation=[0, yaw, 0]))
 
 
 def light(name, pos, kind="Point", color="#ffcf8a", intensity=1.0, rng=5.0, angle=None, rotation=None, shadows="None"):
@@ -1086,6 +1099,14 @@ CLUTTER = {"Hallway": hall_clutter, "Kitchen": kitchen_clutter, "LivingRoom": li
            "CellarStairs": stairs_clutter, "Laundry": laundry_clutter, "Porch": porch_clutter}
 
 
+CLUTTER_STOREYS = {
+    "GroundFloor": ["Hallway", "Kitchen", "LivingRoom", "Bathroom", "StorageRoom", "CraftRoom", "Porch"],
+    "UpperFloor": ["Bedroom", "Landing"],
+    "Loft": ["Loft"],
+    "Cellar": ["CellarStairs", "Laundry", "CellarRoom"],
+}
+
+
 def snake(name):
     return "".join("_" + ch.lower() if ch.isupper() and i else ch.lower() for i, ch in enumerate(name))
 
@@ -1138,10 +1159,21 @@ def main(out_path):
             r.anchor("Acoustics", (c[0], c[1] + 1.4, c[2]))
         if r.name in CLUTTER:
             CLUTTER[r.name](r)
-        if r.clutter_mesh is not None:
-            path = f"models/house/clutter_{snake(r.name)}.gltf"
-            MODELS[path] = r.clutter_mesh
-            r.add("Furniture", mesh_object("Clutter", (0, 0, 0), path, r.clutter_slots))
+    # The clutter of each storey is one mesh: a few draws for a whole floor of small things.
+    clutter = house.group("Clutter")
+    for storey, rooms in CLUTTER_STOREYS.items():
+        merged, slots = meshlib.Mesh(0), []
+        for r in ROOMS:
+            if r.name not in rooms or r.clutter_mesh is None:
+                continue
+            for m in r.clutter_slots:
+                if m not in slots:
+                    slots.append(m)
+            merged.add(r.clutter_mesh, slot=[slots.index(m) for m in r.clutter_slots])
+        if slots:
+            path = f"models/house/clutter_{snake(storey)}.gltf"
+            MODELS[path] = merged
+            clutter.add(mesh_object(storey, (0, 0, 0), path, slots))
     assets = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
     write_models(assets)
     write_prop_templates(assets)

@@ -146,13 +146,14 @@ def window_frame(width, height):
 
 def curtain_pair(width, height):
     """Two curtains drawn half across a window of that width, hanging from a rod above it; the
-    top of the rod at y 0, in front of the wall (+z). Slot 0 cloth, slot 1 the rod."""
-    m = ml.Mesh(2)
+    top of the rod at y 0, in front of the wall (+z). One slot: the rod is wrapped in the same
+    cloth, which saves the house a draw per curtain mesh."""
+    m = ml.Mesh(1)
     panel = ml.drape(width * 0.45, height, folds=5, depth=0.035, cols=30, rows=6)
     for s in (-1, 1):
         m.add(panel, (s * (width * 0.5 - width * 0.12), -0.03, 0.1))
     rod = ml.lathe([(0, 0), (0.012, 0), (0.012, width + 0.4), (0, width + 0.4)], 8)
-    m.add(rod, (-(width + 0.4) / 2, -0.015, 0.1), roll=-90, slot=1)
+    m.add(rod, (-(width + 0.4) / 2, -0.015, 0.1), roll=-90)
     return m
 
 
