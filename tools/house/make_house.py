@@ -182,10 +182,10 @@ class Room:
 
     def wall_x(self, name, x, z0, z1, y0, material, openings=(), height=CEILING):
         """A wall along z at constant x; openings are (za, zb, bottom, top) in wall-local heights."""
-        segments(self.part("Walls"), name, "x", x, z0, z1, y0, material, openings, height)
+        segments(self.part("Walls"), name, "x", x, z0, z1, y0, material, openings, height, self)
 
     def wall_z(self, name, z, x0, x1, y0, material, openings=(), height=CEILING):
-        segments(self.part("Walls"), name, "z", z, x0, x1, y0, material, openings, height)
+        segments(self.part("Walls"), name, "z", z, x0, x1, y0, material, openings, height, self)
 
     def door_frame(self, to, axis, at, a, y0, swing, hinge, width=1.0):
         """A frame in a doorway of a wall at constant `axis` = at, centred on a. swing is +1 or -1:
@@ -229,7 +229,23 @@ class Room:
         f["children"].append(leaf)
 
 
-def segments(group, name, axis, at, a0, a1, y0, material, openings, height):
+# Papered and plastered walls get a skirting board along the floor on both faces; bare stone,
+# concrete and planks do not.
+SKIRTED = ("wallpaper_", "plaster", "tiles_wall")
+
+
+def skirting(room, axis, at, pa, pb, y0):
+    length = pb - pa
+    for side in (-1, 1):
+        face = at + side * WALL / 2
+        if axis == "x":
+            pos, yaw = ((face, y0, pb), 90) if side > 0 else ((face, y0, pa), -90)
+        else:
+            pos, yaw = ((pa, y0, face), 0) if side > 0 else ((pb, y0, face), 180)
+        room.clutter(props.skirting(length), pos, "wood_dark", yaw=yaw)
+
+
+def segments(group, name, axis, at, a0, a1, y0, material, openings, height, room=None):
     cuts = sorted(openings)
     pieces = []
     cursor = a0
@@ -249,6 +265,8 @@ def segments(group, name, axis, at, a0, a1, y0, material, openings, height):
             continue
         mid = (pa + pb) / 2
         y = y0 + (h0 + h1) / 2
+        if room is not None and h0 == 0 and material.startswith(SKIRTED):
+            skirting(room, axis, at, pa, pb, y0)
         if axis == "x":
             group.add(box(f"{name}_{i}", (at, y, mid), (WALL, h, length), material, layer="Wall"))
         else:
@@ -1103,7 +1121,7 @@ CLUTTER_STOREYS = {
     "GroundFloor": ["Hallway", "Kitchen", "LivingRoom", "Bathroom", "StorageRoom", "CraftRoom", "Porch"],
     "UpperFloor": ["Bedroom", "Landing"],
     "Loft": ["Loft"],
-    "Cellar": ["CellarStairs", "Laundry", "CellarRoom"],
+    "Cellar": ["CellarStairs", "Laundry", "CellarRoom", "BoilerCorridor", "SnowCellar"],
 }
 
 

@@ -177,7 +177,8 @@ def lathe(profile, seg=16, slot=0, slots=1, cap_bottom=False, cap_top=False):
 def sweep(profile, path, closed=False, up=(0, 0, 1), slot=0, slots=1):
     """Sweeps a 2D profile [(out, along_up)] along a polyline path with mitred corners. `out` is
     measured to the left of the direction of travel in the plane normal to `up`, so a frame path
-    going anticlockwise seen from +up has its profile's out side facing inwards. Flat-shaded."""
+    going anticlockwise seen from +up has its profile's out side facing inwards. A profile that
+    runs anticlockwise in (out, up) gets faces that look away from it. Flat-shaded."""
     m = Mesh(slots)
     n = len(path)
     segs = n if closed else n - 1
@@ -208,12 +209,12 @@ def sweep(profile, path, closed=False, up=(0, 0, 1), slot=0, slots=1):
         for p in range(len(profile) - 1):
             a, b = corners[0][p], corners[0][p + 1]
             c, d = corners[1][p + 1], corners[1][p]
-            nrm = _norm(_cross(_sub(d, a), _sub(b, a)))
+            nrm = _norm(_cross(_sub(b, a), _sub(d, a)))
             va = m.vertex(a, nrm, (along, plen[p]))
             vb = m.vertex(b, nrm, (along, plen[p + 1]))
             vc = m.vertex(c, nrm, (along + length, plen[p + 1]))
             vd = m.vertex(d, nrm, (along + length, plen[p]))
-            m.quad(va, vd, vc, vb, slot)
+            m.quad(va, vb, vc, vd, slot)
         along += length
     return m
 

@@ -51,7 +51,7 @@ def pot_plant(pot=0, leaf=1, h=0.35):
 
 def frame_picture(w=0.4, h=0.3, border=0.03, frame=0, canvas=1):
     """A picture frame hung on a wall: the back against z 0, facing +z, bottom at y 0."""
-    prof = [(0, 0), (0, 0.025), (border * 0.5, 0.03), (border, 0.02), (border, 0)]
+    prof = [(border, 0), (border, 0.02), (border * 0.5, 0.03), (0, 0.025), (0, 0)]
     path = [(-w / 2, 0, 0), (w / 2, 0, 0), (w / 2, h, 0), (-w / 2, h, 0)]
     m = ml.sweep(prof, path, closed=True, up=(0, 0, 1), slot=frame)
     return m.add(box_on_floor((w - border, h - border, 0.006), 0, 1), (0, border / 2, 0.01), slot=canvas)
@@ -160,8 +160,9 @@ def curtain_pair(width, height):
 def skirting(length):
     """A skirting board along +x from 0 to length, its back against z 0, facing +z."""
     prof = [(0, 0), (0.015, 0.0), (0.015, 0.07), (0.008, 0.09), (0, 0.1)]
-    # sweep's "out" is to the left of travel (+z when travelling +x with up +y), heights along +y.
-    return ml.sweep([(o, h) for o, h in prof], [(0, 0, 0), (length, 0, 0)], up=(0, 1, 0))
+    # sweep's "out" is to the left of travel, -z when travelling +x with up +y: the profile is
+    # mirrored to stand in front of the wall, and reversed so that its faces still face out.
+    return ml.sweep([(-o, h) for o, h in reversed(prof)], [(0, 0, 0), (length, 0, 0)], up=(0, 1, 0))
 
 
 def bed_cover(width, length, drop):
@@ -237,7 +238,8 @@ def drawer():
     m = ml.Mesh(2)
     m.add(box_on_floor((0.5, 0.18, 0.02), 0.005, 1), (0, 0, 0.2))
     m.add(box_on_floor((0.46, 0.14, 0.4), 0.003, 1), (0, 0.01, -0.01))
-    m.add(ml.sweep([(0, 0), (0.02, 0.004), (0.02, 0.016), (0, 0.02)], [(-0.08, 0.08, 0.21), (0.08, 0.08, 0.21)],
+    # Travelling +x with up +y, "out" is -z: the profile is mirrored to stand out of the front.
+    m.add(ml.sweep([(0, 0.02), (-0.02, 0.016), (-0.02, 0.004), (0, 0)], [(-0.08, 0.08, 0.21), (0.08, 0.08, 0.21)],
                    up=(0, 1, 0)), (0, 0, 0), slot=1)
     return m
 
