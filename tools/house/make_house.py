@@ -221,7 +221,7 @@ class Room:
         closed = (self.name, to) in CLOSED_DOORS
         turn = 0 if closed else DOOR_OPEN
         leaf_yaw = yaw + (-turn if left else 180 + turn)
-        path = model("models/house/door_leaf.gltf", props.door_leaf)
+        path = model("models/house/door_leaf.glb", props.door_leaf)
         w, h, t = props.LEAF_WIDTH, props.LEAF_HEIGHT, props.LEAF_THICK
         leaf = mesh_object("Leaf", hinge_pos, path, ["door_old", "metal"], rotation=[0, round(leaf_yaw, 3), 0],
                            collider=((w + 0.06, h, t + 0.02), (0.03 + w / 2, 0.01 + h / 2, 0)) if closed else None,
@@ -295,11 +295,11 @@ def pane(room, name, axis, at, a, y0, width=1.2):
         yaw = 90 if c[0] > at else -90
     base = (at, y0 + WINDOW[0], a) if axis == "x" else (a, y0 + WINDOW[0], at)
     height = WINDOW[1] - WINDOW[0]
-    wname = f"models/house/window_{int(round(width * 100))}.gltf"
+    wname = f"models/house/window_{int(round(width * 100))}.glb"
     room.add("Walls", mesh_object(f"{name}Frame", base, model(wname, lambda: props.window_frame(width, height)),
                                   ["wood_dark"], rotation=[0, yaw, 0]))
     if room.curtains:
-        cname = f"models/house/curtains_{int(round(width * 100))}.gltf"
+        cname = f"models/house/curtains_{int(round(width * 100))}.glb"
         top = (base[0], y0 + WINDOW[1] + 0.15, base[2])
         room.add("Walls", mesh_object(f"{name}Curtains", top, model(cname, lambda: props.curtain_pair(width, height + 0.3)),
                                       [room.curtains], rotation=[0, yaw, 0]))
@@ -320,11 +320,11 @@ def lamp(room, name, pos, intensity=1.0, rng=5.0, color="#ffc97a", hanging=True,
     lg = room.part("Lights").group(name, pos)
     if hanging:
         lg.add(box("Cord", (0, 0.25, 0), (0.01, 0.5, 0.01), "wood_dark", collider=False))
-        lg.add(mesh_object("Shade", (0, 0.09, 0), model("models/house/lamp_shade.gltf", props.lamp_shade),
+        lg.add(mesh_object("Shade", (0, 0.09, 0), model("models/house/lamp_shade.glb", props.lamp_shade),
                            ["lamp_shade", "lamp_bulb"]))
         lg.add(light("Light", (0, -0.2, 0), color=color, intensity=intensity, rng=rng, shadows=shadows))
     else:
-        lg.add(mesh_object("Lamp", (0, 0, 0), model("models/house/table_lamp.gltf", props.table_lamp),
+        lg.add(mesh_object("Lamp", (0, 0, 0), model("models/house/table_lamp.glb", props.table_lamp),
                            ["metal_dark", "lamp_shade"]))
         lg.add(light("Light", (0, 0.45, 0), color=color, intensity=intensity, rng=rng, shadows=shadows))
 
@@ -641,7 +641,7 @@ def bedroom(h):
     # The bed's collider and what it does come with the bedroom's template (Bedroom/Bed).
     r.add(f, box("BedFrame", (1.1, y + 0.2, 7.3), (1.6, 0.4, 2.1), "wood_dark", collider=False))
     r.add(f, box("Mattress", (1.1, y + 0.47, 7.35), (1.5, 0.16, 1.95), "fabric_white", collider=False))
-    r.add(f, mesh_object("Blanket", (1.1, y + 0.555, 7.6), model("models/house/bed_cover.gltf",
+    r.add(f, mesh_object("Blanket", (1.1, y + 0.555, 7.6), model("models/house/bed_cover.glb",
                                                                   lambda: props.bed_cover(1.5, 1.55, 0.3)), ["fabric_blue"]))
     r.add(f, box("Pillow", (1.1, y + 0.6, 6.6), (1.0, 0.12, 0.4), "fabric_white", collider=False))
     r.add(f, box("Headboard", (1.1, y + 0.6, 6.22), (1.6, 1.2, 0.08), "wood_dark"))
@@ -1142,7 +1142,7 @@ def write_prop_templates(assets):
     folder = os.path.join(assets, "templates", "props")
     os.makedirs(folder, exist_ok=True)
     for name, (build, materials, collider, what) in props.ITEMS.items():
-        path = f"models/props/{name}.gltf"
+        path = f"models/props/{name}.glb"
         MODELS[path] = build()
         full = os.path.join(assets, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -1189,7 +1189,7 @@ def main(out_path):
                     slots.append(m)
             merged.add(r.clutter_mesh, slot=[slots.index(m) for m in r.clutter_slots])
         if slots:
-            path = f"models/house/clutter_{snake(storey)}.gltf"
+            path = f"models/house/clutter_{snake(storey)}.glb"
             MODELS[path] = merged
             clutter.add(mesh_object(storey, (0, 0, 0), path, slots))
     assets = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")

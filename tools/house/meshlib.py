@@ -293,8 +293,8 @@ def cover(width, length, drop, folds=4, depth=0.03, cols=20, rows=10, slot=0, sl
 
 
 def write_gltf(mesh, path, name):
-    """Writes a .gltf with its buffer embedded (base64): positions, normals, UVs, and one primitive
-    per non-empty material slot, so a file stands alone next to the scene data."""
+    """Writes a .glb (or a .gltf with its buffer embedded as base64): positions, normals, UVs, and
+    one primitive per non-empty material slot, so a file stands alone next to the scene data."""
     blob = bytearray()
     views, accessors = [], []
 
@@ -328,9 +328,21 @@ def write_gltf(mesh, path, name):
         "asset": {"version": "2.0", "generator": "tools/house/meshlib.py"},
         "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0, "name": name}],
         "meshes": [{"name": name, "primitives": prims}],
-        "buffers": [{"byteLength": len(blob),
-                     "uri": "data:application/octet-stream;base64," + base64.b64encode(bytes(blob)).decode("ascii")}],
+        "buffers": [{"byteLength": len(blob)}],
         "bufferViews": views, "accessors": accessors,
     }
+    if path.endswith(".glb"):
+        # Binary glTF: the JSON chunk and the buffer chunk, each padded to four bytes.
+        text = json.dumps(doc, separators=(",", ":")).encode("utf-8")
+        text += b" " * (-len(text) % 4)
+        while len(blob) % 4:
+            blob.append(0)
+        total = 12 + 8 + len(text) + 8 + len(blob)
+        with open(path, "wb") as f:
+            f.write(struct.pack("<III", 0x46546C67, 2, total))
+            f.write(struct.pack("<II", len(text), 0x4E4F534A) + text)
+            f.write(struct.pack("<II", len(blob), 0x004E4942) + bytes(blob))
+        return
+    doc["buffers"][0]["uri"] = "data:application/octet-stream;base64," + base64.b64encode(bytes(blob)).decode("ascii")
     with open(path, "w", encoding="utf-8") as f:
         json.dump(doc, f, separators=(",", ":"))
