@@ -3,6 +3,11 @@
 game and the named places that gameplay is put at. The output is authored data and is committed;
 run this again after changing the plan below.
 
+It also writes the generated meshes the house shows (assets/models/house/: door leaves, window
+frames, curtains, lamps, the bed cover and one clutter mesh per storey, built with meshlib.py from
+the shapes in props.py) and the props that later become items (assets/models/props/ and one
+template each in assets/templates/props/; a template's hand-added components are kept).
+
 The house holds no gameplay: walls, floors, stairs, furniture meshes, colliders, lights and empty
 anchor objects only, grouped by room as House/<Room>/{Floor, Walls, Furniture, Lights, Anchors}.
 Items, doors, triggers and cats live in assets/templates/rooms/ and assets/templates/days/ and sit
