@@ -292,9 +292,28 @@ def cover(width, length, drop, folds=4, depth=0.03, cols=20, rows=10, slot=0, sl
     return m
 
 
+def _grouped_by_slot(mesh):
+    """The same mesh with each slot's vertices stored together, in slot order: a draw of one slot
+    then reads a short run of the vertex buffer instead of the whole of it."""
+    order, remap = [], {}
+    for tris in mesh.tris:
+        for t in tris:
+            for i in t:
+                if i not in remap:
+                    remap[i] = len(order)
+                    order.append(i)
+    out = Mesh(len(mesh.tris))
+    out.pos = [mesh.pos[i] for i in order]
+    out.nrm = [mesh.nrm[i] for i in order]
+    out.uv = [mesh.uv[i] for i in order]
+    out.tris = [[(remap[a], remap[b], remap[c]) for a, b, c in tris] for tris in mesh.tris]
+    return out
+
+
 def write_gltf(mesh, path, name):
     """Writes a .glb (or a .gltf with its buffer embedded as base64): positions, normals, UVs, and
     one primitive per non-empty material slot, so a file stands alone next to the scene data."""
+    mesh = _grouped_by_slot(mesh)
     blob = bytearray()
     views, accessors = [], []
 

@@ -13,7 +13,8 @@ import meshlib as ml
 
 
 def book(w=0.03, h=0.22, d=0.16, slot=0):
-    return _lift(ml.rounded_box((w, h, d), 0.004, 1, slot=slot), h / 2)
+    # Square-edged: a bevel this small is never seen, and a shelf holds dozens of books.
+    return _lift(ml.rounded_box((w, h, d), 0, 1, slot=slot), h / 2)
 
 
 def _lift(m, dy):
@@ -27,23 +28,23 @@ def box_on_floor(size, radius=0.01, seg=1, slot=0):
 
 def plate(radius=0.11, slot=0):
     return ml.lathe([(0, 0), (radius * 0.6, 0), (radius * 0.62, 0.006), (radius, 0.018), (radius * 0.97, 0.02),
-                     (radius * 0.58, 0.009), (0, 0.009)], 14, slot=slot)
+                     (radius * 0.58, 0.009), (0, 0.009)], 10, slot=slot)
 
 
 def cup(slot=0):
-    return ml.lathe([(0, 0), (0.03, 0), (0.035, 0.002), (0.04, 0.08), (0.036, 0.08), (0.032, 0.01), (0, 0.01)], 10,
+    return ml.lathe([(0, 0), (0.03, 0), (0.035, 0.002), (0.04, 0.08), (0.036, 0.08), (0.032, 0.01), (0, 0.01)], 8,
                     slot=slot)
 
 
 def jar(h=0.14, r=0.05, glass=0, lid=1):
-    m = ml.lathe([(0, 0), (r * 0.9, 0), (r, 0.01), (r, h * 0.8), (r * 0.8, h * 0.88), (r * 0.8, h * 0.88)], 12, slot=glass)
-    return m.add(ml.lathe([(r * 0.82, h * 0.86), (r * 0.82, h), (0, h)], 12), slot=lid)
+    m = ml.lathe([(0, 0), (r * 0.9, 0), (r, 0.01), (r, h * 0.8), (r * 0.8, h * 0.88), (r * 0.8, h * 0.88)], 8, slot=glass)
+    return m.add(ml.lathe([(r * 0.82, h * 0.86), (r * 0.82, h), (0, h)], 8), slot=lid)
 
 
 def pot_plant(pot=0, leaf=1, h=0.35):
-    m = ml.lathe([(0, 0), (0.07, 0), (0.09, 0.14), (0.095, 0.15), (0.085, 0.15), (0.08, 0.13), (0, 0.13)], 12, slot=pot)
-    for i in range(7):
-        a = i * 360 / 7
+    m = ml.lathe([(0, 0), (0.07, 0), (0.09, 0.14), (0.095, 0.15), (0.085, 0.15), (0.08, 0.13), (0, 0.13)], 10, slot=pot)
+    for i in range(5):
+        a = i * 360 / 5
         blade = ml.drape(0.05, h, folds=1, depth=0.004, cols=3, rows=3)
         m.add(blade, (0, 0.13 + h * 0.95, 0), yaw=a, pitch=-18 - 9 * (i % 3), slot=leaf)
     return m
@@ -59,13 +60,13 @@ def frame_picture(w=0.4, h=0.3, border=0.03, frame=0, canvas=1):
 
 def shoe(slot=0, sole=1):
     m = ml.Mesh(2)
-    m.add(box_on_floor((0.09, 0.07, 0.26), 0.035, 2), (0, 0.012, 0), slot=slot)
+    m.add(box_on_floor((0.09, 0.07, 0.26), 0.035, 1), (0, 0.012, 0), slot=slot)
     m.add(box_on_floor((0.095, 0.014, 0.27), 0.006, 1), slot=sole)
     return m
 
 
 def toy_block(s=0.06, slot=0):
-    return box_on_floor((s, s, s), 0.008, 1, slot)
+    return box_on_floor((s, s, s), 0, 1, slot)
 
 
 def ball(r=0.07, slot=0):
@@ -78,9 +79,9 @@ def ball(r=0.07, slot=0):
 def calendar(paper=0, ring=1):
     """A wall calendar: the back against z 0, facing +z, its hook at y 0 (it hangs below)."""
     m = ml.Mesh(2)
-    m.add(box_on_floor((0.3, 0.42, 0.004), 0.002, 1), (0, -0.44, 0.004), slot=paper)
-    m.add(box_on_floor((0.3, 0.2, 0.006), 0.002, 1), (0, -0.2, 0.008), roll=0, slot=paper)
-    m.add(box_on_floor((0.22, 0.012, 0.012), 0.005, 1), (0, -0.02, 0.012), slot=ring)
+    m.add(box_on_floor((0.3, 0.42, 0.004), 0, 1), (0, -0.44, 0.004), slot=paper)
+    m.add(box_on_floor((0.3, 0.2, 0.006), 0, 1), (0, -0.2, 0.008), slot=paper)
+    m.add(box_on_floor((0.22, 0.012, 0.012), 0, 1), (0, -0.02, 0.012), slot=ring)
     return m
 
 
@@ -96,9 +97,9 @@ def wall_clock(face=0, rim=1):
 
 
 def floor_box(w, h, d, slot=0):
-    """A cardboard box with a folded lid line."""
-    m = box_on_floor((w, h, d), 0.008, 1, slot)
-    return m.add(box_on_floor((w * 1.01, 0.004, 0.03), 0.001, 1), (0, h - 0.002, 0), slot=slot)
+    """A cardboard box with a folded lid line (square-edged: card has no rounded corners)."""
+    m = box_on_floor((w, h, d), 0, 1, slot)
+    return m.add(box_on_floor((w * 1.01, 0.004, 0.03), 0, 1), (0, h - 0.002, 0), slot=slot)
 
 
 # ---- The door, windows and curtains ------------------------------------------------------------
@@ -159,7 +160,8 @@ def curtain_pair(width, height):
 
 def skirting(length):
     """A skirting board along +x from 0 to length, its back against z 0, facing +z."""
-    prof = [(0, 0), (0.015, 0.0), (0.015, 0.07), (0.008, 0.09), (0, 0.1)]
+    # No underside: it stands on the floor and is never seen.
+    prof = [(0.015, 0.0), (0.015, 0.07), (0.008, 0.09), (0, 0.1)]
     # sweep's "out" is to the left of travel, -z when travelling +x with up +y: the profile is
     # mirrored to stand in front of the wall, and reversed so that its faces still face out.
     return ml.sweep([(-o, h) for o, h in reversed(prof)], [(0, 0, 0), (length, 0, 0)], up=(0, 1, 0))

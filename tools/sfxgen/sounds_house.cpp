@@ -17,8 +17,8 @@ Buffer Air(Rng& r, double seconds, double cutoff, double level) {
 
 Buffer HallClock(Rng& r) {
   // A long-case clock: tick and tock a second apart, each a wooden knock and a small bright click.
-  Buffer out = Air(r, 8.3, 300, 0.15);
-  for (int beat = 0; beat < 8; ++beat) {
+  Buffer out = Air(r, 6.3, 300, 0.15);
+  for (int beat = 0; beat < 6; ++beat) {
     const bool tock = beat % 2 == 1;
     Biquad wood = MakeFilter(K::BandPass, tock ? 1400 : 1700, 6);
     Biquad click = MakeFilter(K::HighPass, 4000);
@@ -27,7 +27,7 @@ Buffer HallClock(Rng& r) {
         }), beat * 1.0 + 0.05, 0.9);
   }
   Room(out, 0.35, 1.2);
-  out.resize(Samples(8.3));  // the room's tail would stretch the loop past the eighth beat
+  out.resize(Samples(6.3));  // the room's tail would stretch the loop past the sixth beat
   return out;
 }
 
@@ -51,18 +51,18 @@ Buffer Pipes(Rng& r) {
   PinkNoise pink(r);
   Biquad band;
   OnePole flow(0.8);
-  Mix(out, Render(8.3, [&](double t) {
+  Mix(out, Render(6.3, [&](double t) {
         const double f = std::clamp(0.5 + static_cast<double>(flow(r.Signed() * 30)), 0.1, 1.0);
         if ((static_cast<size_t>(t * kRate) & 63) == 0) band.Set(K::BandPass, 180 + 420 * f, 3);
         return band(pink()) * (0.4 + 0.6 * f) * 1.5;
       }), 0, 1);
-  for (double t = 0.6; t < 7.8; t += r.Uniform(0.7, 1.9)) {
+  for (double t = 0.6; t < 5.8; t += r.Uniform(0.7, 1.9)) {
     Phase p;
     const double f0 = r.Uniform(700, 1300);
     Mix(out, Render(0.15, [&](double s) { return Sine(p.Next(f0 * (1 + 2 * s))) * Strike(s, 0.001, 0.03); }), t, 0.5);
   }
   Room(out, 0.3, 1.0);
-  out.resize(Samples(8.3));
+  out.resize(Samples(6.3));
   return out;
 }
 
@@ -70,8 +70,8 @@ Buffer CellarDrone(Rng& r) {
   // The cellar: a deep, slow rumble with the boiler's burner roaring far away.
   BrownNoise brown(r);
   Biquad lp = MakeFilter(K::LowPass, 160);
-  return Render(10.3, [&](double t) {
-    const double swell = 0.7 + 0.3 * std::sin(2 * kPi * 0.1 * t);
+  return Render(6.3, [&](double t) {
+    const double swell = 0.7 + 0.3 * std::sin(2 * kPi * t / 6.0);  // one swell a loop
     return lp(brown()) * swell * 1.5 + 0.15 * std::sin(2 * kPi * 38 * t) * swell;
   });
 }
@@ -81,7 +81,7 @@ Buffer WindowWind(Rng& r) {
   PinkNoise pink(r);
   OnePole gust(0.3);
   Biquad body, gap;
-  return Render(10.3, [&](double t) {
+  return Render(6.3, [&](double t) {
     const double g = std::clamp(0.5 + static_cast<double>(gust(r.Signed() * 50)), 0.0, 1.0);
     if ((static_cast<size_t>(t * kRate) & 31) == 0) {
       body.Set(K::BandPass, 300 + 500 * g, 0.9);
