@@ -1,1 +1,1 @@
-set(TEST_DEPS np_audio)
+set(TEST_DEPS np_audio np_physics)

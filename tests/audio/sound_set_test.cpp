@@ -55,6 +55,8 @@ TEST_F(SoundSet, EverySoundTheGameNamesIsThere) {
       "house/doorbell", "house/alarm_clock", "house/tv", "house/music_box",
       "music/house_calm", "music/chase", "ambience/house", "ambience/wind", "ambience/fire", "ambience/tap_water",
       "ambience/steam", "ambience/electricity", "stings/jumpscare_1", "stings/jumpscare_2", "stings/jumpscare_3",
+      "ambience/hall_clock", "ambience/fridge_hum", "ambience/pipes", "ambience/cellar_drone", "ambience/window_wind",
+      "house/creak_1", "house/creak_2", "house/creak_3", "house/knock",
   };
   for (const char* name : required) EXPECT_TRUE(index_.count(std::string("sounds/") + name + ".ogg")) << name;
 }
@@ -104,6 +106,8 @@ TEST_F(SoundSet, SoundsHaveTheirCharacter) {
       {"sounds/items/keypad_beep.ogg", 2300, 2600},
       {"sounds/pet/meow_calm_1.ogg", 700, 5000},
       {"sounds/enemy/growl_1.ogg", 100, 2500},
+      {"sounds/ambience/fridge_hum.ogg", 20, 600},
+      {"sounds/ambience/cellar_drone.ogg", 20, 600},
   };
   for (const Case& c : cases) {
     auto clip = Load(c.path);

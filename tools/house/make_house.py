@@ -3,6 +3,11 @@
 game and the named places that gameplay is put at. The output is authored data and is committed;
 run this again after changing the plan below.
 
+It also writes the generated meshes the house shows (assets/models/house/: door leaves, window
+frames, curtains, lamps, the bed cover and one clutter mesh per storey, built with meshlib.py from
+the shapes in props.py) and the props that later become items (assets/models/props/ and one
+template each in assets/templates/props/; a template's hand-added components are kept).
+
 The house holds no gameplay: walls, floors, stairs, furniture meshes, colliders, lights and empty
 anchor objects only, grouped by room as House/<Room>/{Floor, Walls, Furniture, Lights, Anchors}.
 Items, doors, triggers and cats live in assets/templates/rooms/ and assets/templates/days/ and sit
@@ -21,6 +26,10 @@ import math
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import meshlib  # noqa: E402
+import props  # noqa: E402
+
 WALL = 0.15          # wall thickness
 STOREY = 3.0         # floor-to-floor height
 CEILING = 2.8        # room height
@@ -38,6 +47,36 @@ WINDOW = (0.9, 2.1)
 
 def r3(v):
     return [round(c, 3) for c in v]
+
+
+# Generated meshes, written under assets/models/ when the house is written; name -> meshlib.Mesh.
+MODELS = {}
+ROOMS = []
+
+
+def model(path, build):
+    """A generated mesh, built once and shared by every object that shows it (the renderer draws
+    the copies in one batch)."""
+    if path not in MODELS:
+        MODELS[path] = build()
+    return path
+
+
+def mesh_object(name, pos, path, materials, rotation=None, collider=None, layer=None, shadows=False):
+    """An object showing a generated mesh. Only big things cast shadows: every caster is drawn
+    again for each shadowed light, and small clutter would double the house's draws for nothing."""
+    renderer = {"type": "MeshRenderer", "_materials": [f"materials/{m}.json" for m in materials]}
+    if not shadows:
+        renderer["_castShadows"] = False
+    o = {"name": name, "position": r3(pos), "components": [{"type": "MeshFilter", "_mesh": path}, renderer]}
+    if rotation:
+        o["rotation"] = rotation
+    if collider:
+        size, centre = collider
+        o["components"].append({"type": "BoxCollider", "size": r3(size), "center": r3(centre)})
+    if layer:
+        o["layer"] = layer
+    return o
 
 
 def box(name, centre, size, material, *, collider=True, layer=None, rotation=None):
@@ -80,6 +119,45 @@ class Room:
         self.name = name
         self.g = house.group(name)
         self.parts = {}
+        self.floors = []
+        self.clutter_mesh = None
+        self.clutter_slots = []
+        self.curtains = None  # the cloth of the room's curtains, if it has any
+        ROOMS.append(self)
+
+    def clutter(self, piece, pos, material, yaw=0.0, materials=None, pitch=0.0, roll=0.0):
+        """Small things with no collider, gathered into one mesh for the room (a draw per material)."""
+        if self.clutter_mesh is None:
+            self.clutter_mesh = meshlib.Mesh(0)
+        mats = [self.palette(m) for m in (materials or [material])]
+        for m in mats:
+            if m not in self.clutter_slots:
+                self.clutter_slots.append(m)
+        self.clutter_mesh.add(piece, pos, yaw=yaw, pitch=pitch, roll=roll,
+                              slot=[self.clutter_slots.index(m) for m in mats])
+
+    # Clutter keeps to four materials a room (a draw each): the small things' own colours are
+    # folded into china, card, dark wood and the room's one fabric.
+    PALETTE = {"fabric_white": "porcelain", "plaster_old": "porcelain", "wood": "cardboard", "metal": "wood_dark",
+               "metal_dark": "wood_dark", "glass_night": "wood_dark"}
+
+    def palette(self, material):
+        if material.startswith("fabric_"):
+            return self.curtains or "fabric_red"
+        return self.PALETTE.get(material, material)
+
+    def centre(self):
+        if not self.floors:
+            return (0, 0, 0)
+        xs = [x for f in self.floors for x in f[:2]]
+        ys = [f[4] for f in self.floors]
+        zs = [z for f in self.floors for z in f[2:4]]
+        return ((min(xs) + max(xs)) / 2, min(ys), (min(zs) + max(zs)) / 2)
+
+    def extent(self):
+        xs = [x for f in self.floors for x in f[:2]]
+        zs = [z for f in self.floors for z in f[2:4]]
+        return (max(xs) - min(xs), max(zs) - min(zs))
 
     def part(self, kind):
         if kind not in self.parts:
@@ -96,6 +174,7 @@ class Room:
         return self.part("Anchors").add(o)
 
     def floor(self, name, x0, x1, z0, z1, y, material, thickness=SLAB):
+        self.floors.append((x0, x1, z0, z1, y))
         self.add("Floor", box(name, ((x0 + x1) / 2, y - thickness / 2, (z0 + z1) / 2), (x1 - x0, thickness, z1 - z0),
                               material, layer="Ground"))
 
@@ -105,10 +184,10 @@ class Room:
 
     def wall_x(self, name, x, z0, z1, y0, material, openings=(), height=CEILING):
         """A wall along z at constant x; openings are (za, zb, bottom, top) in wall-local heights."""
-        segments(self.part("Walls"), name, "x", x, z0, z1, y0, material, openings, height)
+        segments(self.part("Walls"), name, "x", x, z0, z1, y0, material, openings, height, self)
 
     def wall_z(self, name, z, x0, x1, y0, material, openings=(), height=CEILING):
-        segments(self.part("Walls"), name, "z", z, x0, x1, y0, material, openings, height)
+        segments(self.part("Walls"), name, "z", z, x0, x1, y0, material, openings, height, self)
 
     def door_frame(self, to, axis, at, a, y0, swing, hinge, width=1.0):
         """A frame in a doorway of a wall at constant `axis` = at, centred on a. swing is +1 or -1:
@@ -135,9 +214,28 @@ class Room:
         # The hinge in the anchor's own frame: along its x axis.
         local_x = hinge * half * (1 if (axis == "z") == (swing > 0) else -1)
         anchor["children"] = [{"name": "Hinge", "position": r3((local_x, 0, 0))}]
+        # The leaf itself is the door's (templates/doors/*.json, placed by the room templates at the
+        # Hinge); the house only makes its model.
+        model("models/house/door_leaf.glb", props.door_leaf)
 
 
-def segments(group, name, axis, at, a0, a1, y0, material, openings, height):
+# Papered and plastered walls get a skirting board along the floor on both faces; bare stone,
+# concrete and planks do not.
+SKIRTED = ("wallpaper_", "plaster", "tiles_wall")
+
+
+def skirting(room, axis, at, pa, pb, y0):
+    length = pb - pa
+    for side in (-1, 1):
+        face = at + side * WALL / 2
+        if axis == "x":
+            pos, yaw = ((face, y0, pb), 90) if side > 0 else ((face, y0, pa), -90)
+        else:
+            pos, yaw = ((pa, y0, face), 0) if side > 0 else ((pb, y0, face), 180)
+        room.clutter(props.skirting(length), pos, "wood_dark", yaw=yaw)
+
+
+def segments(group, name, axis, at, a0, a1, y0, material, openings, height, room=None):
     cuts = sorted(openings)
     pieces = []
     cursor = a0
@@ -157,6 +255,8 @@ def segments(group, name, axis, at, a0, a1, y0, material, openings, height):
             continue
         mid = (pa + pb) / 2
         y = y0 + (h0 + h1) / 2
+        if room is not None and h0 == 0 and material.startswith(SKIRTED):
+            skirting(room, axis, at, pa, pb, y0)
         if axis == "x":
             group.add(box(f"{name}_{i}", (at, y, mid), (WALL, h, length), material, layer="Wall"))
         else:
@@ -177,8 +277,22 @@ def pane(room, name, axis, at, a, y0, width=1.2):
     size = (0.02, WINDOW[1] - WINDOW[0], width) if axis == "x" else (width, WINDOW[1] - WINDOW[0], 0.02)
     pos = (at, y, a) if axis == "x" else (a, y, at)
     room.add("Walls", box(f"{name}Pane", pos, size, "glass_night", layer="Wall"))
-    bar = (0.05, 0.05, width) if axis == "x" else (width, 0.05, 0.05)
-    room.add("Walls", box(f"{name}Bar", pos, bar, "wood_dark", collider=False))
+    # The frame, sill and curtains face the room: yaw turns the model's +z towards its centre.
+    c = room.centre()
+    if axis == "z":
+        yaw = 0 if c[2] > at else 180
+    else:
+        yaw = 90 if c[0] > at else -90
+    base = (at, y0 + WINDOW[0], a) if axis == "x" else (a, y0 + WINDOW[0], at)
+    height = WINDOW[1] - WINDOW[0]
+    wname = f"models/house/window_{int(round(width * 100))}.glb"
+    room.add("Walls", mesh_object(f"{name}Frame", base, model(wname, lambda: props.window_frame(width, height)),
+                                  ["wood_dark"], rotation=[0, yaw, 0]))
+    if room.curtains:
+        cname = f"models/house/curtains_{int(round(width * 100))}.glb"
+        top = (base[0], y0 + WINDOW[1] + 0.15, base[2])
+        room.add("Walls", mesh_object(f"{name}Curtains", top, model(cname, lambda: props.curtain_pair(width, height + 0.3)),
+                                      [room.curtains], rotation=[0, yaw, 0]))
 
 
 def light(name, pos, kind="Point", color="#ffcf8a", intensity=1.0, rng=5.0, angle=None, rotation=None, shadows="None"):
@@ -196,12 +310,12 @@ def lamp(room, name, pos, intensity=1.0, rng=5.0, color="#ffc97a", hanging=True,
     lg = room.part("Lights").group(name, pos)
     if hanging:
         lg.add(box("Cord", (0, 0.25, 0), (0.01, 0.5, 0.01), "wood_dark", collider=False))
-        lg.add(box("Shade", (0, 0, 0), (0.35, 0.18, 0.35), "lamp_shade", collider=False))
-        lg.add(box("Bulb", (0, -0.1, 0), (0.1, 0.1, 0.1), "lamp_bulb", collider=False))
+        lg.add(mesh_object("Shade", (0, 0.09, 0), model("models/house/lamp_shade.glb", props.lamp_shade),
+                           ["lamp_shade", "lamp_bulb"]))
         lg.add(light("Light", (0, -0.2, 0), color=color, intensity=intensity, rng=rng, shadows=shadows))
     else:
-        lg.add(box("Base", (0, 0.15, 0), (0.12, 0.3, 0.12), "metal_dark", collider=False))
-        lg.add(box("Shade", (0, 0.4, 0), (0.3, 0.22, 0.3), "lamp_shade", collider=False))
+        lg.add(mesh_object("Lamp", (0, 0, 0), model("models/house/table_lamp.glb", props.table_lamp),
+                           ["metal_dark", "lamp_shade"]))
         lg.add(light("Light", (0, 0.45, 0), color=color, intensity=intensity, rng=rng, shadows=shadows))
 
 
@@ -249,6 +363,7 @@ def flight(room, name, x0, x1, z_from, z_to, y_from, y_to, steps, material="wood
 
 def hallway(h):
     r = Room(h, "Hallway")
+    r.curtains = "fabric_red"
     # The floor leaves out the cellar stairwell (x 5..6.3, z 6.8..12).
     r.floor("FloorNorth", 5, 9, 3, 6.8, 0, "wood_floor")
     r.floor("FloorSouth", 6.3, 9, 6.8, 12, 0, "wood_floor")
@@ -264,7 +379,6 @@ def hallway(h):
                            collider=False, rotation=[angle, 0, 0]))
     r.add("Furniture", box("Wardrobe", (8.65, 1.0, 5.9), (0.6, 2.0, 1.2), "wood_dark"))
     r.add("Furniture", box("VaseStand", (8.75, 0.4, 3.45), (0.4, 0.8, 0.5), "wood"))
-    r.add("Furniture", box("Vase", (8.75, 0.95, 3.45), (0.18, 0.3, 0.18), "porcelain", collider=False))
     r.add("Furniture", box("Doormat", (7.0, 0.005, 11.4), (1.0, 0.01, 0.6), "carpet_red", collider=False))
     lamp(r, "HallLamp", (7.0, 2.35, 7.5), intensity=1.1, rng=6.0, shadows="Soft")
     r.door_frame("Porch", "z", 12, 7.0, 0, swing=-1, hinge=-1)
@@ -320,10 +434,12 @@ def cellar_stairs(h):
     r.anchor("MouseRunEnd", (7.6, y, 11.5))
     r.anchor("EnemyTrigger", (5.65, -0.5, 7.6))
     r.anchor("BoxTrap", (5.2, y + 2.2, 11.5), -90)
+    r.anchor("ShaftAcoustics", (5.65, y + 2.9, 9.4))  # the stairwell from the hallway down to the lobby
 
 
 def kitchen(h):
     r = Room(h, "Kitchen")
+    r.curtains = "fabric_white"
     r.floor("Floor", 9, 14, 3, 12, 0, "tiles_kitchen")
     r.wall_x("WallEast", 14, 3, 12, 0, "tiles_wall", [window(6.0)])
     r.wall_z("WallSouth", 12, 9, 14, 0, "wallpaper_green", [window(11.5)])
@@ -368,6 +484,7 @@ def kitchen(h):
 
 def living_room(h):
     r = Room(h, "LivingRoom")
+    r.curtains = "fabric_red"
     r.floor("Floor", 0, 5, 5, 12, 0, "wood_floor")
     r.wall_x("WallWest", 0, 5, 12, 0, "wallpaper_green", [door(5.8), window(8.5)])
     r.wall_x("WallEast", 5, 6.8, 12, 0, "wallpaper_green")
@@ -448,7 +565,7 @@ def storage_room(h):
     r.add(f, box("ShelfPostB", (4.2, 0.9, 0.35), (0.05, 1.8, 0.5), "wood"))
     for i, (bx, bz, sz) in enumerate([(3.8, 1.4, 0.6), (4.4, 2.2, 0.45), (3.9, 2.1, 0.5), (1.5, 4.3, 0.55)]):
         r.add(f, box(f"Box{i}", (bx, sz / 2, bz), (sz, sz, sz), "cardboard"))
-    r.add(f, box("Cupboard", (0.35, 0.9, 4.2), (0.6, 1.8, 1.0), "wood_dark"))
+    # The cupboard is a prop (templates/props/cupboard.json) that the room's template puts at Anchors/Cupboard.
     r.add(f, box("Pallet", (2.6, 0.07, 3.3), (1.2, 0.14, 0.8), "wood"))
     lamp(r, "StorageLamp", (2.5, 2.35, 2.5), intensity=0.35, rng=3.5, color="#ffb86b")
     r.anchor("PetPoint", (2.5, 0, 2.0))
@@ -466,6 +583,7 @@ def storage_room(h):
 
 def craft_room(h):
     r = Room(h, "CraftRoom")
+    r.curtains = "fabric_green"
     # A one-storey room built on to the west of the house, between the storage and living rooms.
     r.floor("Floor", -4, 0, 0, 6.5, 0, "wood_floor")
     r.ceiling("Ceiling", -4, 0, 0, 6.5, CEILING, "plaster")
@@ -501,6 +619,7 @@ def craft_room(h):
 def bedroom(h):
     y = Y_UP
     r = Room(h, "Bedroom")
+    r.curtains = "fabric_blue"
     r.floor("Floor", 0, 5, 5, 12, y, "carpet_bedroom")
     r.wall_x("WallWest", 0, 5, 12, y, "wallpaper_blue", [window(8.5)])
     r.wall_z("WallSouth", 12, 0, 5, y, "wallpaper_blue", [window(2.5)])
@@ -512,7 +631,8 @@ def bedroom(h):
     # The bed's collider and what it does come with the bedroom's template (Bedroom/Bed).
     r.add(f, box("BedFrame", (1.1, y + 0.2, 7.3), (1.6, 0.4, 2.1), "wood_dark", collider=False))
     r.add(f, box("Mattress", (1.1, y + 0.47, 7.35), (1.5, 0.16, 1.95), "fabric_white", collider=False))
-    r.add(f, box("Blanket", (1.1, y + 0.56, 7.7), (1.55, 0.05, 1.3), "fabric_blue", collider=False))
+    r.add(f, mesh_object("Blanket", (1.1, y + 0.555, 7.6), model("models/house/bed_cover.glb",
+                                                                  lambda: props.bed_cover(1.5, 1.55, 0.3)), ["fabric_blue"]))
     r.add(f, box("Pillow", (1.1, y + 0.6, 6.6), (1.0, 0.12, 0.4), "fabric_white", collider=False))
     r.add(f, box("Headboard", (1.1, y + 0.6, 6.22), (1.6, 1.2, 0.08), "wood_dark"))
     r.add(f, box("Nightstand", (2.25, y + 0.3, 6.5), (0.5, 0.6, 0.45), "wood"))
@@ -550,6 +670,7 @@ def bedroom(h):
 def landing(h):
     y = Y_UP
     r = Room(h, "Landing")
+    r.curtains = "fabric_green"
     # The stair hall, the corridor along the north side (with the loft hatch) and the sitting nook.
     r.floor("FloorNorth", 0, 14, 0, 5, y, "wood_floor")
     r.floor("FloorWest", 5, 7.85, 5, 12, y, "wood_floor")
@@ -823,12 +944,247 @@ def outside(h):
                 rotation=[-35, 200, 0], shadows="Soft"))
 
 
+# ---- Clutter ---------------------------------------------------------------------------------
+# Small things on shelves, tables and floors, with no collider (the cats' navigation mesh ignores
+# them). Each room's pieces become one mesh; facing: yaw 0 is +z.
+
+BOOK_COLOURS = ["fabric_red", "fabric_green", "fabric_blue", "cardboard", "wood_dark"]
+
+
+def books(r, x, y, z, n, yaw=0.0, seed=0):
+    """A row of n books standing along the local x axis of yaw, starting at (x, y, z)."""
+    c, s_ = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+    along = 0.0
+    for i in range(n):
+        k = (i * 7 + seed * 3) % 5
+        w = 0.025 + 0.01 * ((i + seed) % 3)
+        h = 0.18 + 0.03 * ((i * 5 + seed) % 4)
+        piece = props.book(w, h, 0.15 + 0.02 * (k % 2))
+        lean = 8 if (i + seed) % 6 == 5 else 0
+        r.clutter(piece, (x + c * along, y, z - s_ * along), BOOK_COLOURS[k], yaw=yaw, roll=lean)
+        along += w + 0.004
+
+
+def dishes(r, x, y, z, n=3):
+    for i in range(n):
+        r.clutter(props.plate(), (x, y + i * 0.011, z), "porcelain")
+
+
+def hall_clutter(r):
+    for i, (x, z, yaw) in enumerate([(6.6, 11.55, 10), (6.85, 11.6, -8), (7.55, 11.5, 95)]):
+        r.clutter(props.shoe(), (x, 0, z), "fabric_white" if i == 2 else "wood_dark", yaw=yaw,
+                  materials=["wood_dark" if i < 2 else "fabric_red", "metal_dark"])
+    r.clutter(props.wall_clock(), (5.08, 1.95, 5.0), "wood", yaw=90, materials=["fabric_white", "wood_dark"])
+    r.clutter(props.calendar(), (6.38, 1.75, 9.4), "fabric_white", yaw=90, materials=["fabric_white", "metal"])
+    for z, (w, h) in [(8.1, (0.4, 0.3)), (10.6, (0.3, 0.4))]:
+        r.clutter(props.frame_picture(w, h), (6.38, 1.35, z), "wood_dark", yaw=90, materials=["wood_dark", "plaster_old"])
+    r.clutter(props.floor_box(0.4, 0.3, 0.35), (8.7, 0, 4.6), "cardboard")
+    r.clutter(props.pot_plant(), (8.7, 0.8, 3.25), "porcelain", materials=["cardboard", "fabric_green"])
+
+
+def kitchen_clutter(r):
+    dishes(r, 13.55, 0.945, 5.2, 4)
+    dishes(r, 13.55, 0.945, 5.5, 2)
+    for i, z in enumerate([6.3, 6.45, 7.6]):
+        r.clutter(props.cup(), (13.5, 0.945, z), "porcelain")
+    for i, z in enumerate([5.35, 5.55, 6.45, 6.65]):
+        r.clutter(props.jar(0.12 + 0.03 * (i % 2)), (13.85, 1.715, z), "glass", materials=["glass_night", "metal"])
+    r.clutter(props.bottle(), (13.65, 0.945, 9.0), "glass_night")
+    r.clutter(props.plate(), (10.75, 0.75, 8.8), "porcelain")
+    r.clutter(props.cup(), (11.7, 0.75, 8.75), "porcelain")
+    r.clutter(props.calendar(), (11.0, 1.8, 3.08), "fabric_white", materials=["fabric_white", "metal"])
+    r.clutter(props.pot_plant(h=0.28), (11.5, 0.9, 11.82), "porcelain", materials=["cardboard", "fabric_green"])
+    r.clutter(props.wall_clock(), (9.08, 2.0, 7.0), "wood", yaw=90, materials=["fabric_white", "metal_dark"])
+
+
+def living_clutter(r):
+    books(r, 1.7, 2.0, 11.8, 18, yaw=180, seed=1)
+    books(r, 3.3, 2.0, 11.8, 9, yaw=180, seed=2)
+    for i in range(3):
+        r.clutter(props.book(0.16, 0.03, 0.22), (2.4, 0.4 + i * 0.03, 8.2), BOOK_COLOURS[i], yaw=10 * i, roll=90)
+    r.clutter(props.cup(), (2.6, 0.4, 8.9), "porcelain")
+    for z, (w, h) in [(6.0, (0.5, 0.4)), (10.9, (0.35, 0.45))]:
+        r.clutter(props.frame_picture(w, h), (4.92, 1.4, z), "wood_dark", yaw=-90, materials=["wood_dark", "fabric_red"])
+    r.clutter(props.pot_plant(h=0.5), (4.6, 0, 7.2), "porcelain", materials=["cardboard", "fabric_green"])
+    r.clutter(props.ball(), (3.6, 0, 11.2), "fabric_red")
+    for i, (x, z) in enumerate([(3.0, 11.3), (3.08, 11.35), (2.9, 11.2)]):
+        r.clutter(props.toy_block(), (x, 0.06 * (i == 1), z), BOOK_COLOURS[i], yaw=i * 25)
+    r.clutter(props.floor_box(0.5, 0.35, 0.4), (0.4, 0, 5.5), "cardboard", yaw=12)
+
+
+def bathroom_clutter(r):
+    for i, x in enumerate([12.0, 12.12, 12.25]):
+        r.clutter(props.bottle(), (x, 0.6, 0.72), "fabric_blue" if i else "fabric_white", materials=["fabric_blue"],)
+    r.clutter(props.cup(), (9.2, 0.93, 0.3), "porcelain")
+    r.clutter(props.jar(0.1, 0.04), (8.8, 0.93, 0.3), "porcelain", materials=["porcelain", "metal"])
+    towel = meshlib.drape(0.45, 0.7, folds=3, depth=0.02, cols=12, rows=5)
+    r.clutter(towel, (13.92, 1.45, 1.0), "fabric_white", yaw=-90)
+
+
+def storage_clutter(r):
+    for i, (x, y) in enumerate([(3.0, 0.42), (3.15, 0.42), (3.9, 0.42), (1.2, 1.02), (1.35, 1.02), (3.7, 1.02),
+                                (1.6, 1.62), (2.2, 1.62), (2.35, 1.62)]):
+        r.clutter(props.jar(0.12 + 0.04 * (i % 3)), (x, y, 0.3), "glass", materials=["glass_night", "metal"])
+    for x, y, (w, h, d) in [(2.0, 0.42, (0.4, 0.3, 0.35)), (4.0, 1.02, (0.3, 0.25, 0.3)), (3.2, 1.62, (0.45, 0.2, 0.35))]:
+        r.clutter(props.floor_box(w, h, d), (x, y, 0.35), "cardboard")
+    books(r, 0.95, 1.62, 0.3, 6, seed=4)
+    r.clutter(props.shoe(), (0.6, 0, 2.9), "wood_dark", yaw=40, materials=["wood_dark", "metal_dark"])
+
+
+def craft_clutter(r):
+    books(r, -0.3, 1.2, 4.15, 8, yaw=90, seed=5)
+    for i, z in enumerate([3.1, 3.25, 4.9]):
+        r.clutter(props.jar(0.1, 0.045), (-3.6, 0.9, z), "glass", materials=["glass_night", "metal"])
+    r.clutter(props.floor_box(0.5, 0.4, 0.4), (-0.5, 0, 0.4), "cardboard", yaw=-10)
+    r.clutter(props.calendar(), (-3.92, 2.15, 4.0), "fabric_white", yaw=90, materials=["fabric_white", "metal"])
+
+
+def bedroom_clutter(r):
+    y = Y_UP
+    books(r, 4.35, y + 0.41, 10.75, 5, yaw=90, seed=6)
+    for i, (x, z) in enumerate([(0.55, 9.6), (0.75, 9.62)]):
+        r.clutter(props.shoe(), (x, y, z), "fabric_red", yaw=90 + 5 * i, materials=["fabric_red", "fabric_white"])
+    r.clutter(props.ball(0.09), (3.3, y, 9.8), "fabric_blue")
+    for i, (x, z) in enumerate([(2.0, 9.3), (2.1, 9.4), (2.3, 8.9)]):
+        r.clutter(props.toy_block(0.07), (x, y, z), BOOK_COLOURS[i], yaw=i * 30)
+    r.clutter(props.frame_picture(0.35, 0.45), (4.92, y + 1.5, 6.2), "wood_dark", yaw=-90, materials=["wood_dark", "fabric_blue"])
+    r.clutter(props.calendar(), (4.92, y + 1.75, 10.9), "fabric_white", yaw=-90, materials=["fabric_white", "metal"])
+    r.clutter(props.floor_box(0.4, 0.3, 0.4), (0.4, y + 2.1, 10.6), "cardboard")
+    r.clutter(props.pot_plant(), (2.5, y + 0.9, 11.82), "porcelain", materials=["cardboard", "fabric_green"])
+
+
+def landing_clutter(r):
+    y = Y_UP
+    for x, (w, h) in [(2.0, (0.5, 0.35)), (3.2, (0.3, 0.4)), (11.5, (0.45, 0.35))]:
+        r.clutter(props.frame_picture(w, h), (x, y + 1.45, 0.08), "wood_dark", materials=["wood_dark", "plaster_old"])
+    r.clutter(props.pot_plant(h=0.55), (13.6, y, 11.5), "porcelain", materials=["cardboard", "fabric_green"])
+    books(r, 13.2, y + 0.6, 6.2, 6, yaw=90, seed=7)
+    r.clutter(props.floor_box(0.45, 0.35, 0.4), (0.5, y, 0.5), "cardboard", yaw=20)
+
+
+def loft_clutter(r):
+    y = Y_LOFT
+    for i, (x, z, sz) in enumerate([(11.8, 1.0, 0.5), (11.9, 1.7, 0.4), (11.85, 1.3, 0.35), (9.5, 0.6, 0.45),
+                                    (5.2, 11.3, 0.5), (6.0, 11.4, 0.4)]):
+        r.clutter(props.floor_box(sz, sz * 0.8, sz), (x, y + (0.4 if i == 2 else 0), z), "cardboard", yaw=i * 17)
+    r.clutter(props.ball(0.1), (9.0, y, 8.0), "fabric_red")
+    for i, (x, z) in enumerate([(8.2, 8.4), (8.3, 8.5), (8.1, 8.7)]):
+        r.clutter(props.toy_block(0.08), (x, y, z), BOOK_COLOURS[i], yaw=i * 40)
+    books(r, 12.45, y + 0.7, 1.0, 7, yaw=90, seed=8)
+
+
+def cellar_clutter(r):
+    y = Y_CELLAR
+    for i, x in enumerate([1.7, 1.85, 2.0, 2.9, 3.05, 3.3]):
+        r.clutter(props.jar(0.12 + 0.04 * (i % 2)), (x, y + 1.02, 11.75), "glass", materials=["glass_night", "metal"])
+    r.clutter(props.floor_box(0.5, 0.4, 0.45), (4.4, y, 8.5), "cardboard", yaw=8)
+
+
+def stairs_clutter(r):
+    y = Y_CELLAR
+    for i, z in enumerate([7.4, 7.55, 8.2]):
+        r.clutter(props.jar(0.13), (8.75, y + 1.22, z), "glass", materials=["glass_night", "metal"])
+    r.clutter(props.floor_box(0.4, 0.3, 0.4), (8.5, y, 10.5), "cardboard", yaw=30)
+
+
+def laundry_clutter(r):
+    y = Y_CELLAR
+    for i, z in enumerate([7.8, 7.95, 8.15]):
+        r.clutter(props.bottle(), (13.5, y + 0.9, z), "fabric_blue" if i % 2 else "fabric_white")
+    shirt = meshlib.drape(0.5, 0.3, folds=2, depth=0.02, cols=8, rows=3)
+    r.clutter(shirt, (10.0, y + 0.52, 11.5), "fabric_blue", pitch=-70)
+
+
+def porch_clutter(r):
+    for i, (x, z) in enumerate([(5.75, 12.4), (5.95, 12.45), (5.8, 13.9)]):
+        r.clutter(props.shoe(), (x, 0, z), "wood_dark", yaw=80 + i * 15, materials=["wood_dark", "metal_dark"])
+    r.clutter(props.floor_box(0.45, 0.35, 0.45), (8.1, 0, 14.1), "cardboard")
+
+
+CLUTTER = {"Hallway": hall_clutter, "Kitchen": kitchen_clutter, "LivingRoom": living_clutter,
+           "Bathroom": bathroom_clutter, "StorageRoom": storage_clutter, "CraftRoom": craft_clutter,
+           "Bedroom": bedroom_clutter, "Landing": landing_clutter, "Loft": loft_clutter, "CellarRoom": cellar_clutter,
+           "CellarStairs": stairs_clutter, "Laundry": laundry_clutter, "Porch": porch_clutter}
+
+
+CLUTTER_STOREYS = {
+    "GroundFloor": ["Hallway", "Kitchen", "LivingRoom", "Bathroom", "StorageRoom", "CraftRoom", "Porch"],
+    "UpperFloor": ["Bedroom", "Landing"],
+    "Loft": ["Loft"],
+    "Cellar": ["CellarStairs", "Laundry", "CellarRoom", "BoilerCorridor", "SnowCellar"],
+}
+
+
+def snake(name):
+    return "".join("_" + ch.lower() if ch.isupper() and i else ch.lower() for i, ch in enumerate(name))
+
+
+def write_models(assets):
+    for path, mesh in sorted(MODELS.items()):
+        full = os.path.join(assets, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        meshlib.write_gltf(mesh, full, os.path.splitext(os.path.basename(path))[0])
+
+
+def write_prop_templates(assets):
+    """One template per prop that becomes an item: its mesh only (and a collider for the big ones);
+    the item's own components are added to these files by hand."""
+    folder = os.path.join(assets, "templates", "props")
+    os.makedirs(folder, exist_ok=True)
+    for name, (build, materials, collider, what) in props.ITEMS.items():
+        path = f"models/props/{name}.glb"
+        MODELS[path] = build()
+        full = os.path.join(assets, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        meshlib.write_gltf(MODELS[path], full, name)
+        target = os.path.join(folder, f"{name}.json")
+        title = "".join(w.capitalize() for w in name.split("_"))
+        o = {"name": title, "children": [mesh_object("Model", (0, 0, 0), path, materials, collider=collider)]}
+        if os.path.exists(target):
+            # Hand-added components and children stay; only the model is brought up to date.
+            with open(target, encoding="utf-8") as f:
+                text = "\n".join(line for line in f.read().splitlines() if not line.lstrip().startswith("//"))
+            old = json.loads(text)["object"]
+            kept = [c for c in old.get("children", []) if c.get("name") != "Model"]
+            old["children"] = [o["children"][0]] + kept
+            o = old
+        with open(target, "w", encoding="utf-8") as f:
+            f.write(f"// {what[0].upper() + what[1:]}, as a prop: the model comes from tools/house/make_house.py.\n")
+            json.dump({"object": o}, f, indent=1)
+            f.write("\n")
+
+
 def main(out_path):
     house = Group("House")
     outside(house)
     for room in (hallway, kitchen, living_room, bathroom, storage_room, craft_room, bedroom, landing, loft, porch,
                  cellar_stairs, laundry, cellar_room, boiler_corridor, snow_cellar, underground):
         room(house)
+    for r in ROOMS:
+        # The middle of the room at head height: where its reverb zone and room tone are centred.
+        if r.floors:
+            c = r.centre()
+            r.anchor("Acoustics", (c[0], c[1] + 1.4, c[2]))
+        if r.name in CLUTTER:
+            CLUTTER[r.name](r)
+    # The clutter of each storey is one mesh: a few draws for a whole floor of small things.
+    clutter = house.group("Clutter")
+    for storey, rooms in CLUTTER_STOREYS.items():
+        merged, slots = meshlib.Mesh(0), []
+        for r in ROOMS:
+            if r.name not in rooms or r.clutter_mesh is None:
+                continue
+            for m in r.clutter_slots:
+                if m not in slots:
+                    slots.append(m)
+            merged.add(r.clutter_mesh, slot=[slots.index(m) for m in r.clutter_slots])
+        if slots:
+            path = f"models/house/clutter_{snake(storey)}.glb"
+            MODELS[path] = merged
+            clutter.add(mesh_object(storey, (0, 0, 0), path, slots))
+    assets = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
+    write_models(assets)
+    write_prop_templates(assets)
     os.makedirs(os.path.dirname(out_path), exist_ok=True)
     with open(out_path, "w", encoding="utf-8") as f:
         f.write("// Generated by tools/house/make_house.py: edit the plan there, not this file.\n")
@@ -841,8 +1197,10 @@ def main(out_path):
         for c in o.get("children", []):
             walk(c)
     walk(house.o)
-    print(f"{out_path}: {count} objects")
+    triangles = sum(m.triangle_count() for m in MODELS.values())
+    print(f"{out_path}: {count} objects, {len(MODELS)} generated meshes of {triangles} triangles in all")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "assets/templates/house/house.json")
+    here = os.path.dirname(os.path.abspath(__file__))
+    main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "assets", "templates", "house", "house.json"))

@@ -150,6 +150,7 @@ int Main(int argc, char** argv) {
   }
   std::vector<Recipe> recipes = WorldSounds();
   for (auto& r : MusicSounds()) recipes.push_back(std::move(r));
+  for (auto& r : HouseSounds()) recipes.push_back(std::move(r));
 
   std::ofstream index;
   if (only.empty()) {

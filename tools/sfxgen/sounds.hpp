@@ -17,5 +17,6 @@ struct Recipe {
 
 std::vector<Recipe> WorldSounds();   // steps, creatures, doors, items, devices
 std::vector<Recipe> MusicSounds();   // music, ambience, stings
+std::vector<Recipe> HouseSounds();   // room tones and the creaks of the house
 
 }  // namespace sfx

@@ -1,5 +1,8 @@
 #include "engine/audio/audio_backend.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/world.hpp"
 
@@ -121,6 +124,38 @@ float RecordingAudioBackend::CurrentGain(const std::string& clip) const {
   for (auto it = voices_.rbegin(); it != voices_.rend(); ++it)
     if (!it->ended && it->clip->name() == clip) return it->params.gain;
   return 0;
+}
+
+float RecordingAudioBackend::CurrentGainHF(const std::string& clip) const {
+  for (auto it = voices_.rbegin(); it != voices_.rend(); ++it)
+    if (!it->ended && it->clip->name() == clip) return it->params.gainHF;
+  return 0;
+}
+
+float RecordingAudioBackend::MixLevel(double seconds) const {
+  double sum = 0;
+  for (const auto& v : voices_) {
+    if (v.ended || v.paused || !v.clip || v.clip->frames() == 0) continue;
+    const auto& s = v.clip->samples();
+    const size_t channels = static_cast<size_t>(std::max(1, v.clip->channels()));
+    const size_t frames = v.clip->frames();
+    const auto from = static_cast<size_t>(v.position * v.clip->frequency());
+    const auto count = std::max<size_t>(1, static_cast<size_t>(seconds * v.clip->frequency() * std::max(0.0f, v.params.pitch)));
+    double squares = 0;
+    size_t n = 0;
+    for (size_t i = 0; i < count; ++i) {
+      size_t f = from + i;
+      if (f >= frames) {
+        if (!v.params.loop) break;
+        f %= frames;
+      }
+      const double x = s[f * channels] / 32768.0;
+      squares += x * x;
+      ++n;
+    }
+    if (n) sum += (squares / static_cast<double>(count)) * v.params.gain * v.params.gain;
+  }
+  return static_cast<float>(std::sqrt(sum));
 }
 
 }  // namespace np

@@ -16,13 +16,18 @@ using VoiceId = uint32_t;  // 0 is "no voice"
 
 // Everything a voice needs, already mixed down by the sound system: the gain includes the
 // source's volume, its group's volume, the listener volume and distance attenuation; the
-// position is relative to the listener (zero for 2D sounds).
+// position is relative to the listener (zero for 2D sounds). gainHF below 1 muffles the voice
+// (a low-pass: a closed door between the source and the listener).
 struct VoiceParams {
   float gain = 1;
   float pitch = 1;
   bool loop = false;
   Vec3 position{0};
+  float gainHF = 1;
 };
+
+// The reverb the listener's surroundings give every sound (None: dry).
+enum class ReverbPreset { None, Room, Bathroom, Bedroom, LivingRoom, Hallway, Stairwell, Cellar, Attic };
 
 class AudioBackend {
  public:
@@ -41,6 +46,12 @@ class AudioBackend {
   virtual void Advance(float /*dt*/) {}
   // True when nothing can be heard (no sound card).
   virtual bool IsSilent() const { return false; }
+  // The reverb every voice is sent through from now on.
+  virtual void SetReverb(ReverbPreset preset) { reverb_ = preset; }
+  ReverbPreset reverb() const { return reverb_; }
+
+ protected:
+  ReverbPreset reverb_ = ReverbPreset::None;
 };
 
 // A backend that keeps time for its voices without a device: voices end after their clip's
@@ -101,6 +112,11 @@ class RecordingAudioBackend final : public ClockAudioBackend {
   bool IsClipPlaying(const std::string& clip) const;
   // The current gain of the newest playing voice of the clip (0 when none).
   float CurrentGain(const std::string& clip) const;
+  // The current high-frequency gain of the newest playing voice of the clip (0 when none).
+  float CurrentGainHF(const std::string& clip) const;
+  // How loud the mix is over the next `seconds` from where every voice is now: the root of the
+  // summed squares of each voice's gain times its clip's RMS over that stretch (0..1 full scale).
+  float MixLevel(double seconds) const;
   void Clear() {
     played_.clear();
     index_.clear();

@@ -55,6 +55,8 @@ class AudioSource : public Component {
   bool isPlaying() const;
   // Playback position of the clip in seconds.
   float time() const;
+  // Whether a closed door stands between this (3D) source and the listener: it is heard muffled.
+  bool occluded() const { return occluded_; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -64,6 +66,7 @@ class AudioSource : public Component {
   friend class AudioSystem;
   VoiceId voice_ = 0;  // the clip's voice
   bool paused_ = false;
+  bool occluded_ = false;
 };
 
 // Hears for the player: put one on the active camera.

@@ -2,6 +2,8 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/scene/layers.hpp"
 #include "engine/scene/registry.hpp"
 
 namespace np {
@@ -73,6 +75,10 @@ VoiceParams AudioSystem::ParamsFor(const AudioSource& source, float volumeScale)
     gain *= 1.0f - blend + blend * attenuation;
     p.position = rel * blend;
   }
+  if (blend > 0 && source.occluded_) {
+    gain *= kOccludedGain;
+    p.gainHF = kOccludedGainHF;
+  }
   p.gain = std::max(gain, 0.0f);
   return p;
 }
@@ -132,6 +138,8 @@ void AudioSystem::AfterLateUpdate() {
     listenerRotation_ = t.rotation();
   }
   if (!IsPaused()) backend_->Advance(world_.time().unscaledDeltaTime);
+  UpdateReverb();
+  UpdateOcclusion();
   std::erase_if(voices_, [&](Voice& v) {
     AudioSource* s = v.source.Get();
     if (!s || !backend_->IsPlaying(v.id)) {
@@ -144,6 +152,34 @@ void AudioSystem::AfterLateUpdate() {
     backend_->Update(v.id, p);
     return false;
   });
+}
+
+void AudioSystem::UpdateReverb() {
+  std::erase_if(zones_, [](const Ref<ReverbZone>& z) { return !z; });
+  const ReverbZone* best = nullptr;
+  for (const auto& z : zones_)
+    if (z->Contains(listenerPosition_) && (!best || z->volume() < best->volume())) best = z.Get();
+  const ReverbPreset preset = best ? best->preset() : ReverbPreset::None;
+  if (preset != backend_->reverb()) backend_->SetReverb(preset);
+}
+
+void AudioSystem::UpdateOcclusion() {
+  // A few rays a second are enough: doors open and close slower than that.
+  const double now = world_.time().unscaledTime;
+  if (now < nextOcclusionCheck_) return;
+  nextOcclusionCheck_ = now + 0.2;
+  const uint32_t doors = Layers::IndexOf("Door") >= 0 ? Layers::Mask({"Door"}) : 0;
+  for (const auto& v : voices_) {
+    AudioSource* s = v.source.Get();
+    if (!s) continue;
+    bool occluded = false;
+    if (s->_spatialBlend > 0 && !listeners_.empty()) {
+      const Vec3 to = s->transform().position() - listenerPosition_;
+      const float d = glm::length(to);
+      if (doors && d > 0.05f && d < s->_maxDistance) occluded = Physics::Raycast(listenerPosition_, to / d, d, doors);
+    }
+    s->occluded_ = occluded;
+  }
 }
 
 // ---- AudioSource ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_backend.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/audio/room_acoustics.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/world.hpp"
 
@@ -40,11 +41,16 @@ class AudioSystem final : public EngineSystem {
   VoiceParams ParamsFor(const AudioSource& source, float volumeScale) const;
 
   void AfterLateUpdate() override;
+
+  // Through a closed door a source keeps this much of its gain, and of its highs.
+  static constexpr float kOccludedGain = 0.5f;
+  static constexpr float kOccludedGainHF = 0.15f;
   int Order() const override { return 100; }
 
  private:
   friend class AudioSource;
   friend class AudioListener;
+  friend class ReverbZone;
   struct Voice {
     VoiceId id = 0;
     Ref<AudioSource> source;
@@ -60,11 +66,15 @@ class AudioSystem final : public EngineSystem {
   void ApplyPause(Voice& v);
   void AddListener(AudioListener& l);
   void RemoveListener(AudioListener& l);
+  void UpdateReverb();
+  void UpdateOcclusion();
 
   World& world_;
   std::unique_ptr<AudioBackend> backend_;
   std::vector<Voice> voices_;
   std::vector<Ref<AudioListener>> listeners_;  // the newest enabled one hears
+  std::vector<Ref<ReverbZone>> zones_;
+  double nextOcclusionCheck_ = 0;
   float listenerVolume_ = 1;
   float groupVolumes_[2] = {1, 1};
   unsigned pauseReasons_ = 0;

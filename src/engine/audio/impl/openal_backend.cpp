@@ -1,7 +1,14 @@
 // The OpenAL Soft device. One device and context serve the whole process (tests create many
 // worlds); each world's backend owns its own sources. Clips upload into buffers on first play.
+// With the EFX extension every voice has a low-pass direct filter (closed doors) and a send to
+// one reverb slot that takes the preset of the room the listener is in.
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/efx-presets.h>
+#include <AL/efx.h>
+
+#include <type_traits>
+#include <unordered_map>
 
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_system.hpp"
@@ -47,7 +54,50 @@ class Device {
     // The sound system attenuates and places voices relative to the listener itself.
     alDistanceModel(AL_NONE);
     alive_ = true;
+    LoadEfx();
   }
+
+  void LoadEfx() {
+    if (!alcIsExtensionPresent(device_, "ALC_EXT_EFX")) {
+      Log::Warning("The sound device has no EFX: rooms have no reverb and doors do not muffle");
+      return;
+    }
+    auto load = [](auto& fn, const char* name) { fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(alGetProcAddress(name)); };
+    load(efx.GenEffects, "alGenEffects");
+    load(efx.DeleteEffects, "alDeleteEffects");
+    load(efx.Effecti, "alEffecti");
+    load(efx.Effectf, "alEffectf");
+    load(efx.Effectfv, "alEffectfv");
+    load(efx.GenAuxiliaryEffectSlots, "alGenAuxiliaryEffectSlots");
+    load(efx.DeleteAuxiliaryEffectSlots, "alDeleteAuxiliaryEffectSlots");
+    load(efx.AuxiliaryEffectSloti, "alAuxiliaryEffectSloti");
+    load(efx.GenFilters, "alGenFilters");
+    load(efx.DeleteFilters, "alDeleteFilters");
+    load(efx.Filteri, "alFilteri");
+    load(efx.Filterf, "alFilterf");
+    efx.ok = efx.GenEffects && efx.DeleteEffects && efx.Effecti && efx.Effectf && efx.Effectfv && efx.GenAuxiliaryEffectSlots &&
+             efx.DeleteAuxiliaryEffectSlots && efx.AuxiliaryEffectSloti && efx.GenFilters && efx.DeleteFilters && efx.Filteri &&
+             efx.Filterf;
+  }
+
+ public:
+  struct Efx {
+    bool ok = false;
+    LPALGENEFFECTS GenEffects = nullptr;
+    LPALDELETEEFFECTS DeleteEffects = nullptr;
+    LPALEFFECTI Effecti = nullptr;
+    LPALEFFECTF Effectf = nullptr;
+    LPALEFFECTFV Effectfv = nullptr;
+    LPALGENAUXILIARYEFFECTSLOTS GenAuxiliaryEffectSlots = nullptr;
+    LPALDELETEAUXILIARYEFFECTSLOTS DeleteAuxiliaryEffectSlots = nullptr;
+    LPALAUXILIARYEFFECTSLOTI AuxiliaryEffectSloti = nullptr;
+    LPALGENFILTERS GenFilters = nullptr;
+    LPALDELETEFILTERS DeleteFilters = nullptr;
+    LPALFILTERI Filteri = nullptr;
+    LPALFILTERF Filterf = nullptr;
+  } efx;
+
+ private:
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;
   static inline bool alive_ = false;
@@ -59,11 +109,79 @@ void ReleaseBuffer(uint32_t buffer) {
   alDeleteBuffers(1, &b);
 }
 
+EFXEAXREVERBPROPERTIES PresetProperties(ReverbPreset preset) {
+  switch (preset) {
+    case ReverbPreset::Bathroom: return EFX_REVERB_PRESET_BATHROOM;
+    case ReverbPreset::Bedroom: return EFX_REVERB_PRESET_LIVINGROOM;  // carpet and soft furnishing: short and dull
+    case ReverbPreset::LivingRoom: return EFX_REVERB_PRESET_WOODEN_MEDIUMROOM;
+    case ReverbPreset::Hallway: return EFX_REVERB_PRESET_WOODEN_SHORTPASSAGE;
+    case ReverbPreset::Stairwell: return EFX_REVERB_PRESET_STONECORRIDOR;
+    case ReverbPreset::Cellar: return EFX_REVERB_PRESET_STONEROOM;
+    case ReverbPreset::Attic: return EFX_REVERB_PRESET_WOODEN_LARGEROOM;
+    case ReverbPreset::Room:
+    case ReverbPreset::None: break;
+  }
+  return EFX_REVERB_PRESET_WOODEN_SMALLROOM;
+}
+
 class OpenALBackend final : public AudioBackend {
  public:
+  OpenALBackend() {
+    const auto& e = Device::Get().efx;
+    if (!e.ok) return;
+    alGetError();
+    e.GenAuxiliaryEffectSlots(1, &slot_);
+    e.GenEffects(1, &effect_);
+    if (alGetError() != AL_NO_ERROR) {
+      Log::Warning("The sound device could not make a reverb: rooms have no reverb");
+      slot_ = effect_ = 0;
+    }
+  }
   ~OpenALBackend() override {
+    const auto& e = Device::Get().efx;
     for (auto& v : voices_) alDeleteSources(1, &v.source);
     for (ALuint s : free_) alDeleteSources(1, &s);
+    if (e.ok) {
+      for (auto& [source, filter] : filters_) e.DeleteFilters(1, &filter);
+      if (slot_) e.DeleteAuxiliaryEffectSlots(1, &slot_);
+      if (effect_) e.DeleteEffects(1, &effect_);
+    }
+  }
+
+  void SetReverb(ReverbPreset preset) override {
+    reverb_ = preset;
+    const auto& e = Device::Get().efx;
+    if (!e.ok || !slot_) return;
+    if (preset == ReverbPreset::None) {
+      e.AuxiliaryEffectSloti(slot_, AL_EFFECTSLOT_EFFECT, AL_EFFECT_NULL);
+      return;
+    }
+    const EFXEAXREVERBPROPERTIES r = PresetProperties(preset);
+    e.Effecti(effect_, AL_EFFECT_TYPE, AL_EFFECT_EAXREVERB);
+    e.Effectf(effect_, AL_EAXREVERB_DENSITY, r.flDensity);
+    e.Effectf(effect_, AL_EAXREVERB_DIFFUSION, r.flDiffusion);
+    e.Effectf(effect_, AL_EAXREVERB_GAIN, r.flGain);
+    e.Effectf(effect_, AL_EAXREVERB_GAINHF, r.flGainHF);
+    e.Effectf(effect_, AL_EAXREVERB_GAINLF, r.flGainLF);
+    e.Effectf(effect_, AL_EAXREVERB_DECAY_TIME, r.flDecayTime);
+    e.Effectf(effect_, AL_EAXREVERB_DECAY_HFRATIO, r.flDecayHFRatio);
+    e.Effectf(effect_, AL_EAXREVERB_DECAY_LFRATIO, r.flDecayLFRatio);
+    e.Effectf(effect_, AL_EAXREVERB_REFLECTIONS_GAIN, r.flReflectionsGain);
+    e.Effectf(effect_, AL_EAXREVERB_REFLECTIONS_DELAY, r.flReflectionsDelay);
+    e.Effectfv(effect_, AL_EAXREVERB_REFLECTIONS_PAN, r.flReflectionsPan);
+    e.Effectf(effect_, AL_EAXREVERB_LATE_REVERB_GAIN, r.flLateReverbGain);
+    e.Effectf(effect_, AL_EAXREVERB_LATE_REVERB_DELAY, r.flLateReverbDelay);
+    e.Effectfv(effect_, AL_EAXREVERB_LATE_REVERB_PAN, r.flLateReverbPan);
+    e.Effectf(effect_, AL_EAXREVERB_ECHO_TIME, r.flEchoTime);
+    e.Effectf(effect_, AL_EAXREVERB_ECHO_DEPTH, r.flEchoDepth);
+    e.Effectf(effect_, AL_EAXREVERB_MODULATION_TIME, r.flModulationTime);
+    e.Effectf(effect_, AL_EAXREVERB_MODULATION_DEPTH, r.flModulationDepth);
+    e.Effectf(effect_, AL_EAXREVERB_AIR_ABSORPTION_GAINHF, r.flAirAbsorptionGainHF);
+    e.Effectf(effect_, AL_EAXREVERB_HFREFERENCE, r.flHFReference);
+    e.Effectf(effect_, AL_EAXREVERB_LFREFERENCE, r.flLFReference);
+    e.Effectf(effect_, AL_EAXREVERB_ROOM_ROLLOFF_FACTOR, r.flRoomRolloffFactor);
+    e.Effecti(effect_, AL_EAXREVERB_DECAY_HFLIMIT, r.iDecayHFLimit);
+    e.AuxiliaryEffectSloti(slot_, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(effect_));
   }
 
   VoiceId Start(const std::shared_ptr<AudioClip>& clip, const VoiceParams& params, const std::string&, bool) override {
@@ -155,7 +273,20 @@ class OpenALBackend final : public AudioBackend {
     return b;
   }
 
-  static void Apply(ALuint source, const VoiceParams& p) {
+  void Apply(ALuint source, const VoiceParams& p) {
+    const auto& e = Device::Get().efx;
+    if (e.ok) {
+      ALuint& filter = filters_[source];
+      if (!filter) {
+        e.GenFilters(1, &filter);
+        e.Filteri(filter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+      }
+      e.Filterf(filter, AL_LOWPASS_GAIN, 1.0f);
+      e.Filterf(filter, AL_LOWPASS_GAINHF, std::clamp(p.gainHF, 0.0f, 1.0f));
+      alSourcei(source, AL_DIRECT_FILTER, static_cast<ALint>(filter));
+      // The send re-reads the slot's effect, so a new room's reverb reaches voices already playing.
+      if (slot_) alSource3i(source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(slot_), 0, AL_FILTER_NULL);
+    }
     alSourcef(source, AL_GAIN, p.gain);
     alSourcef(source, AL_PITCH, std::clamp(p.pitch, 0.01f, 4.0f));
     alSourcei(source, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
@@ -172,6 +303,9 @@ class OpenALBackend final : public AudioBackend {
 
   std::vector<AlVoice> voices_;
   std::vector<ALuint> free_;
+  std::unordered_map<ALuint, ALuint> filters_;  // each source's low-pass
+  ALuint slot_ = 0;
+  ALuint effect_ = 0;
   VoiceId next_ = 1;
   bool warnedVoices_ = false;
 };

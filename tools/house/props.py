@@ -1,0 +1,313 @@
+"""The house's modelled things, built with meshlib: the door leaf, window frames and curtains, the
+clutter pieces that make_house.py gathers into one mesh per room, and the props that later become
+items (one template each in assets/templates/props/, placed by the room templates at anchors).
+
+Each shape is a function returning a meshlib.Mesh in its own frame: standing on y 0, centred on x
+and z unless its comment says otherwise.
+"""
+import math
+
+import meshlib as ml
+
+# ---- Pieces ---------------------------------------------------------------------------------------
+
+
+def book(w=0.03, h=0.22, d=0.16, slot=0):
+    # Square-edged: a bevel this small is never seen, and a shelf holds dozens of books.
+    return _lift(ml.rounded_box((w, h, d), 0, 1, slot=slot), h / 2)
+
+
+def _lift(m, dy):
+    out = ml.Mesh(len(m.tris))
+    return out.add(m, (0, dy, 0))
+
+
+def box_on_floor(size, radius=0.01, seg=1, slot=0):
+    return _lift(ml.rounded_box(size, radius, seg, slot=slot), size[1] / 2)
+
+
+def plate(radius=0.11, slot=0):
+    return ml.lathe([(0, 0), (radius * 0.6, 0), (radius * 0.62, 0.006), (radius, 0.018), (radius * 0.97, 0.02),
+                     (radius * 0.58, 0.009), (0, 0.009)], 10, slot=slot)
+
+
+def cup(slot=0):
+    return ml.lathe([(0, 0), (0.03, 0), (0.035, 0.002), (0.04, 0.08), (0.036, 0.08), (0.032, 0.01), (0, 0.01)], 8,
+                    slot=slot)
+
+
+def jar(h=0.14, r=0.05, glass=0, lid=1):
+    m = ml.lathe([(0, 0), (r * 0.9, 0), (r, 0.01), (r, h * 0.8), (r * 0.8, h * 0.88), (r * 0.8, h * 0.88)], 8, slot=glass)
+    return m.add(ml.lathe([(r * 0.82, h * 0.86), (r * 0.82, h), (0, h)], 8), slot=lid)
+
+
+def pot_plant(pot=0, leaf=1, h=0.35):
+    m = ml.lathe([(0, 0), (0.07, 0), (0.09, 0.14), (0.095, 0.15), (0.085, 0.15), (0.08, 0.13), (0, 0.13)], 10, slot=pot)
+    for i in range(5):
+        a = i * 360 / 5
+        blade = ml.drape(0.05, h, folds=1, depth=0.004, cols=3, rows=3)
+        m.add(blade, (0, 0.13 + h * 0.95, 0), yaw=a, pitch=-18 - 9 * (i % 3), slot=leaf)
+    return m
+
+
+def frame_picture(w=0.4, h=0.3, border=0.03, frame=0, canvas=1):
+    """A picture frame hung on a wall: the back against z 0, facing +z, bottom at y 0."""
+    prof = [(border, 0), (border, 0.02), (border * 0.5, 0.03), (0, 0.025), (0, 0)]
+    path = [(-w / 2, 0, 0), (w / 2, 0, 0), (w / 2, h, 0), (-w / 2, h, 0)]
+    m = ml.sweep(prof, path, closed=True, up=(0, 0, 1), slot=frame)
+    return m.add(box_on_floor((w - border, h - border, 0.006), 0, 1), (0, border / 2, 0.01), slot=canvas)
+
+
+def shoe(slot=0, sole=1):
+    m = ml.Mesh(2)
+    m.add(box_on_floor((0.09, 0.07, 0.26), 0.035, 1), (0, 0.012, 0), slot=slot)
+    m.add(box_on_floor((0.095, 0.014, 0.27), 0.006, 1), slot=sole)
+    return m
+
+
+def toy_block(s=0.06, slot=0):
+    return box_on_floor((s, s, s), 0, 1, slot)
+
+
+def ball(r=0.07, slot=0):
+    prof = [(r * math.sin(math.pi * k / 8), r - r * math.cos(math.pi * k / 8)) for k in range(9)]
+    prof[0] = (0.0, 0.0)
+    prof[-1] = (0.0, 2 * r)
+    return ml.lathe(prof, 12, slot=slot)
+
+
+def calendar(paper=0, ring=1):
+    """A wall calendar: the back against z 0, facing +z, its hook at y 0 (it hangs below)."""
+    m = ml.Mesh(2)
+    m.add(box_on_floor((0.3, 0.42, 0.004), 0, 1), (0, -0.44, 0.004), slot=paper)
+    m.add(box_on_floor((0.3, 0.2, 0.006), 0, 1), (0, -0.2, 0.008), slot=paper)
+    m.add(box_on_floor((0.22, 0.012, 0.012), 0, 1), (0, -0.02, 0.012), slot=ring)
+    return m
+
+
+def wall_clock(face=0, rim=1):
+    """A round wall clock facing +z, its back against z 0, centred on y 0."""
+    m = ml.lathe([(0, 0), (0.16, 0), (0.17, 0.01), (0.17, 0.045), (0.155, 0.05), (0.15, 0.04), (0, 0.04)], 20, slot=rim)
+    out = ml.Mesh(2)
+    out.add(m, pitch=90)
+    out.add(box_on_floor((0.012, 0.11, 0.004), 0, 1), (0, 0, 0.043), roll=30, slot=rim)
+    out.add(box_on_floor((0.014, 0.07, 0.004), 0, 1), (0, 0, 0.044), roll=-100, slot=rim)
+    out.add(ml.lathe([(0, 0), (0.148, 0), (0, 0)], 20, cap_top=True), (0, 0, 0.041), pitch=90, slot=face)
+    return out
+
+
+def floor_box(w, h, d, slot=0):
+    """A cardboard box with a folded lid line (square-edged: card has no rounded corners)."""
+    m = box_on_floor((w, h, d), 0, 1, slot)
+    return m.add(box_on_floor((w * 1.01, 0.004, 0.03), 0, 1), (0, h - 0.002, 0), slot=slot)
+
+
+# ---- The door, windows and curtains ------------------------------------------------------------
+
+LEAF_WIDTH = 0.9
+LEAF_HEIGHT = 2.05
+LEAF_THICK = 0.04
+
+
+def door_leaf():
+    """A panelled door leaf that turns about its hinge at the origin and reaches along +x; slot 0 the
+    wood, slot 1 the handles and hinges."""
+    m = ml.Mesh(2)
+    w, h, t = LEAF_WIDTH, LEAF_HEIGHT, LEAF_THICK
+    m.add(ml.rounded_box((w, h, t), 0.008, 1), (0.03 + w / 2, 0.01 + h / 2, 0))
+    # Raised panels on both faces, swept mouldings round them.
+    for side in (1, -1):
+        for (y0, y1) in ((0.15, 0.9), (1.1, 1.9)):
+            pw, ph = w - 0.26, y1 - y0
+            path = [(-pw / 2, -ph / 2, 0), (pw / 2, -ph / 2, 0), (pw / 2, ph / 2, 0), (-pw / 2, ph / 2, 0)]
+            mould = ml.sweep([(0, 0), (0.01, 0.008), (0.025, 0.006), (0.035, 0)], path, closed=True, up=(0, 0, 1))
+            m.add(mould, (0.03 + w / 2, 0.01 + y0 + ph / 2, side * t / 2), yaw=0 if side > 0 else 180)
+    knob = ml.lathe([(0, 0), (0.025, 0), (0.025, 0.01), (0.01, 0.02), (0.01, 0.045), (0.03, 0.055), (0.032, 0.07),
+                     (0.02, 0.08), (0, 0.08)], 12)
+    for side in (1, -1):
+        m.add(knob, (0.03 + w - 0.07, 1.0, side * t / 2), pitch=90 * side, slot=1)
+    hinge = ml.lathe([(0, 0), (0.012, 0), (0.012, 0.1), (0, 0.1)], 8, cap_bottom=True, cap_top=True)
+    for y in (0.25, 1.75):
+        m.add(hinge, (0.0, y, 0), slot=1)
+        m.add(ml.rounded_box((0.05, 0.09, 0.006), 0.002, 1), (0.035, y + 0.05, t / 2), slot=1)
+    return m
+
+
+def window_frame(width, height):
+    """The frame, crossbar and sill of a window opening: centred on x, bottom of the opening at y 0,
+    in the wall's plane (z 0), the sill reaching out to +z (into the room)."""
+    m = ml.Mesh(1)
+    prof = [(0, -0.09), (0.05, -0.09), (0.06, -0.07), (0.06, 0.07), (0.05, 0.09), (0, 0.09)]
+    path = [(-width / 2, 0, 0), (width / 2, 0, 0), (width / 2, height, 0), (-width / 2, height, 0)]
+    m.add(ml.sweep(prof, path, closed=True, up=(0, 0, 1)))
+    m.add(ml.rounded_box((width + 0.16, 0.04, 0.26), 0.012, 2), (0, -0.02, 0.06))
+    m.add(ml.rounded_box((0.04, height, 0.05), 0.01, 1), (0, height / 2, 0))
+    return m
+
+
+def curtain_pair(width, height):
+    """Two curtains drawn half across a window of that width, hanging from a rod above it; the
+    top of the rod at y 0, in front of the wall (+z). One slot: the rod is wrapped in the same
+    cloth, which saves the house a draw per curtain mesh."""
+    m = ml.Mesh(1)
+    panel = ml.drape(width * 0.45, height, folds=5, depth=0.035, cols=30, rows=6)
+    for s in (-1, 1):
+        m.add(panel, (s * (width * 0.5 - width * 0.12), -0.03, 0.1))
+    rod = ml.lathe([(0, 0), (0.012, 0), (0.012, width + 0.4), (0, width + 0.4)], 8)
+    m.add(rod, (-(width + 0.4) / 2, -0.015, 0.1), roll=-90)
+    return m
+
+
+def skirting(length):
+    """A skirting board along +x from 0 to length, its back against z 0, facing +z."""
+    # No underside: it stands on the floor and is never seen.
+    prof = [(0.015, 0.0), (0.015, 0.07), (0.008, 0.09), (0, 0.1)]
+    # sweep's "out" is to the left of travel, -z when travelling +x with up +y: the profile is
+    # mirrored to stand in front of the wall, and reversed so that its faces still face out.
+    return ml.sweep([(-o, h) for o, h in reversed(prof)], [(0, 0, 0), (length, 0, 0)], up=(0, 1, 0))
+
+
+def bed_cover(width, length, drop):
+    return ml.cover(width, length, drop, folds=5, depth=0.025)
+
+
+def lamp_shade():
+    """A ceiling lamp: a flared cloth shade around a bulb; the top at y 0, hanging down. Slot 0
+    shade, slot 1 bulb."""
+    m = ml.Mesh(2)
+    m.add(ml.lathe([(0.06, 0), (0.065, -0.01), (0.2, -0.2), (0.21, -0.22), (0.2, -0.22), (0.056, -0.012)], 16))
+    m.add(ml.lathe([(0, -0.05), (0.03, -0.07), (0.045, -0.11), (0.03, -0.15), (0, -0.16)], 10), slot=1)
+    return m
+
+
+def table_lamp():
+    """A bedside lamp: turned base and a drum shade; slot 0 base, slot 1 shade."""
+    m = ml.Mesh(2)
+    m.add(ml.lathe([(0, 0), (0.08, 0), (0.08, 0.02), (0.03, 0.05), (0.05, 0.15), (0.02, 0.28), (0.012, 0.3), (0, 0.3)], 12))
+    m.add(ml.lathe([(0.09, 0.28), (0.14, 0.48), (0.135, 0.48), (0.085, 0.28)], 16), slot=1)
+    return m
+
+
+# ---- Props that become items -----------------------------------------------------------------
+
+def bowl():
+    return ml.lathe([(0, 0), (0.06, 0), (0.065, 0.004), (0.11, 0.06), (0.105, 0.064), (0.06, 0.014), (0, 0.014)], 16)
+
+
+def bottle():
+    return ml.lathe([(0, 0), (0.035, 0), (0.038, 0.005), (0.038, 0.17), (0.03, 0.21), (0.013, 0.24), (0.013, 0.27),
+                     (0.015, 0.275), (0.0, 0.275)], 14)
+
+
+def vase():
+    return ml.lathe([(0, 0), (0.06, 0), (0.065, 0.005), (0.09, 0.1), (0.085, 0.18), (0.045, 0.26), (0.05, 0.3),
+                     (0.046, 0.3), (0.04, 0.27), (0, 0.27)], 18)
+
+
+def backpack():
+    m = ml.Mesh(2)
+    m.add(box_on_floor((0.32, 0.42, 0.18), 0.06, 2))
+    m.add(box_on_floor((0.24, 0.18, 0.08), 0.03, 2), (0, 0.05, 0.11))
+    for s in (-1, 1):
+        m.add(box_on_floor((0.04, 0.38, 0.02), 0.008, 1), (s * 0.09, 0.03, -0.1), slot=1)
+    m.add(box_on_floor((0.1, 0.03, 0.02), 0.01, 1), (0, 0.42, 0), slot=1)
+    return m
+
+
+def snack():
+    """A crisp packet: a pillow of foil crimped at both ends."""
+    m = ml.Mesh(1)
+    m.add(box_on_floor((0.16, 0.04, 0.22), 0.02, 2))
+    for z in (-0.115, 0.115):
+        m.add(box_on_floor((0.16, 0.01, 0.02), 0.003, 1), (0, 0.015, z))
+    return m
+
+
+def piggy_bank():
+    m = ml.Mesh(1)
+    body = ball(0.08)
+    m.add(body, (0, 0.02, 0), scale=(0.9, 0.85, 1.25))
+    for dx, dz in ((-1, -1), (1, -1), (-1, 1), (1, 1)):
+        m.add(ml.lathe([(0, 0), (0.015, 0), (0.015, 0.04), (0, 0.04)], 8), (dx * 0.04, 0, dz * 0.06))
+    m.add(ml.lathe([(0, 0), (0.03, 0), (0.03, 0.03), (0, 0.03)], 10, cap_top=True), (0, 0.09, 0.1), pitch=90)
+    for s in (-1, 1):
+        m.add(box_on_floor((0.03, 0.03, 0.006), 0.004, 1), (s * 0.035, 0.14, 0.06), yaw=s * 20)
+    return m
+
+
+def drawer():
+    """A drawer front and box, pulled out along +z; slot 0 wood, slot 1 the handle."""
+    m = ml.Mesh(2)
+    m.add(box_on_floor((0.5, 0.18, 0.02), 0.005, 1), (0, 0, 0.2))
+    m.add(box_on_floor((0.46, 0.14, 0.4), 0.003, 1), (0, 0.01, -0.01))
+    # Travelling +x with up +y, "out" is -z: the profile is mirrored to stand out of the front.
+    m.add(ml.sweep([(0, 0.02), (-0.02, 0.016), (-0.02, 0.004), (0, 0)], [(-0.08, 0.08, 0.21), (0.08, 0.08, 0.21)],
+                   up=(0, 1, 0)), (0, 0, 0), slot=1)
+    return m
+
+
+def cupboard():
+    """A tall two-door cupboard standing against a wall: its back at z -0.6, its doors at z 0
+    facing +z; slot 0 wood, slot 1 handles."""
+    m = ml.Mesh(2)
+    m.add(box_on_floor((1.0, 1.8, 0.58), 0.01, 1), (0, 0, -0.3))
+    m.add(box_on_floor((1.06, 0.05, 0.62), 0.015, 2), (0, 1.8, -0.3))
+    for s in (-1, 1):
+        m.add(box_on_floor((0.48, 1.66, 0.02), 0.006, 1), (s * 0.25, 0.08, 0.0))
+        m.add(ml.lathe([(0, 0), (0.012, 0), (0.012, 0.03), (0.016, 0.035), (0, 0.04)], 8), (s * 0.04, 1.0, 0.01),
+              pitch=90, slot=1)
+    return m
+
+
+def key_bunch():
+    m = ml.Mesh(1)
+    ring = ml.sweep([(0, -0.002), (0.003, 0), (0, 0.002)],
+                    [(0.02 * math.cos(a * math.pi / 6), 0, 0.02 * math.sin(a * math.pi / 6)) for a in range(12)],
+                    closed=True, up=(0, 1, 0))
+    m.add(ring, (0, 0.003, 0))
+    for i, a in enumerate((-30, 10, 50)):
+        key = ml.Mesh(1)
+        key.add(ml.rounded_box((0.012, 0.003, 0.05), 0.001, 1), (0, 0, 0.045))
+        key.add(ml.lathe([(0, 0), (0.012, 0), (0.012, 0.003), (0, 0.003)], 10), (0, -0.0015, 0.015))
+        m.add(key, (0, 0.002 + i * 0.001, 0), yaw=a)
+    return m
+
+
+def hammer():
+    m = ml.Mesh(2)
+    m.add(ml.lathe([(0, 0), (0.014, 0), (0.016, 0.25), (0.012, 0.3), (0, 0.3)], 8), (0, 0.016, 0), roll=-90)
+    m.add(box_on_floor((0.03, 0.03, 0.11), 0.006, 1), (0.29, 0.001, -0.02), slot=1)
+    return m
+
+
+def wrench():
+    m = ml.Mesh(1)
+    m.add(box_on_floor((0.2, 0.008, 0.022), 0.003, 1))
+    for x in (-0.11, 0.11):
+        jaw = ml.lathe([(0, 0), (0.025, 0), (0.025, 0.008), (0, 0.008)], 10)
+        m.add(jaw, (x, 0, 0))
+    return m
+
+
+def tape():
+    m = ml.Mesh(2)
+    m.add(ml.lathe([(0.025, 0), (0.05, 0), (0.05, 0.05), (0.025, 0.05), (0.025, 0)], 16), slot=0)
+    m.add(ml.lathe([(0.022, 0), (0.026, 0), (0.026, 0.05), (0.022, 0.05), (0.022, 0)], 12), slot=1)
+    return m
+
+
+# name: (shape, materials, collider size or None, what it is)
+ITEMS = {
+    "bowl": (bowl, ["porcelain"], None, "the cat's bowl"),
+    "bottle": (bottle, ["glass_night"], None, "a glass bottle"),
+    "vase": (vase, ["porcelain"], None, "the hallway's vase"),
+    "backpack": (backpack, ["fabric_green", "fabric_blue"], None, "the player's backpack"),
+    "snack": (snack, ["fabric_red"], None, "a packet of snacks"),
+    "piggy_bank": (piggy_bank, ["porcelain"], None, "the piggy bank"),
+    "drawer": (drawer, ["wood", "metal"], None, "a drawer of the storage shelves"),
+    "cupboard": (cupboard, ["wood_dark", "metal"], ((1.06, 1.85, 0.62), (0, 0.925, -0.3)), "a tall cupboard"),
+    "key_bunch": (key_bunch, ["metal"], None, "a bunch of keys"),
+    "hammer": (hammer, ["wood", "metal_dark"], None, "a hammer"),
+    "wrench": (wrench, ["metal"], None, "a wrench"),
+    "tape": (tape, ["fabric_white", "cardboard"], None, "a roll of tape"),
+}
