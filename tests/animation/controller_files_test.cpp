@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/animation/animator.hpp"
+#include "engine/audio/audio_clip.hpp"
 #include "engine/core/game_object.hpp"
 #include "support/sound_files.hpp"
 #include "support/test_world.hpp"
@@ -65,6 +66,71 @@ TEST(ControllerFiles, BadControllerFilesNameFileAndFieldAndAreRefused) {
       EXPECT_EQ(errors[i].rfind(c.errors[i], 0), 0u) << errors[i] << "\n  wanted: " << c.errors[i];
   }
   ClearAnimationCache();
+  Assets::SetDefaultRootsFromEnvironment();
+  fs::remove_all(dir);
+}
+
+// A clip file with an error names its file and field, is never used, and refuses the controller
+// that plays it; a good one beside them reads.
+TEST(ControllerFiles, BadClipFilesNameFileAndFieldAndAreRefused) {
+  const std::string dir = test::FreshTempDir("badclips");
+  fs::create_directories(dir + "/animation");
+  fs::create_directories(dir + "/sounds");
+  test::WriteToneWav(dir + "/sounds/step.wav", 0.1f);
+  Assets::SetRoots({dir});
+  struct Case {
+    const char* file;
+    const char* content;
+    std::vector<std::string> errors;  // none for a clip that reads
+  };
+  const Case cases[] = {
+      {"kind.clip.json",
+       R"({"curves": [{"path": "Body", "property": "active", "keys": [[0, true], [0.5, [1, 0, 0]]]},
+                      {"property": "rotation", "keys": [[0, {"quat": [0, 0, 1]}]]}]})",
+       {"animation/kind.clip.json: curves[0].keys[1]: expected true or false for property \"active\", got [1,0,0]",
+        "animation/kind.clip.json: curves[1].keys[0]: expected Euler degrees [x, y, z] or {\"quat\": [x, y, z, w]} "
+        "for property \"rotation\", got {\"quat\":[0,0,1]}"}},
+      {"field.clip.json", R"({"length": 1, "curve": [], "curves": [{"property": "scale", "ease": 1, "keys": [[0, 2]]}]})",
+       {"animation/field.clip.json: unknown field \"curve\" of AnimationClip",
+        "animation/field.clip.json: curves[0]: unknown field \"ease\" of AnimationCurve"}},
+      {"args.clip.json", R"({"events": [{"time": 0.1, "function": "Hit", "float": 1, "text": "x"}]})",
+       {"animation/args.clip.json: events[0]: an event passes one argument at most, got \"float\" and \"text\""}},
+      {"sound.clip.json", R"({"events": [{"function": "Steps", "sounds": ["sounds/step.wav", "sounds/none.ogg"]}]})",
+       {"animation/sound.clip.json: events[0].sounds[1]: sound \"sounds/none.ogg\" not found"}},
+      {"good.clip.json",
+       R"({"curves": [{"property": "color", "keys": [[0, "#ff000080"], [1, [0, 1, 0]]]}],
+           "events": [{"time": 2, "function": "Step", "sound": "sounds/step.wav"}]})",
+       {}},
+  };
+  for (const Case& c : cases) {
+    const std::string path = std::string("animation/") + c.file;
+    SCOPED_TRACE(path);
+    std::ofstream(dir + "/" + path) << c.content;
+    std::vector<std::string> errors;
+    const auto clip = AnimationClip::LoadFile(path, errors);
+    ASSERT_EQ(errors.size(), c.errors.size()) << (errors.empty() ? "" : errors[0]);
+    for (size_t i = 0; i < errors.size(); ++i) EXPECT_EQ(errors[i], c.errors[i]);
+    std::vector<std::string> controllerErrors;
+    const auto controller = AnimatorController::FromJson(
+        nlohmann::json{{"states", {{{"name", "A"}, {"clip", path}}}}}, "plays.controller.json", controllerErrors);
+    if (c.errors.empty()) {
+      ASSERT_TRUE(clip);
+      EXPECT_TRUE(controller);
+      EXPECT_FLOAT_EQ(clip->length, 2);
+      ASSERT_EQ(clip->curves.size(), 1u);
+      EXPECT_FLOAT_EQ(clip->curves[0].keys[0].value.w, 128.0f / 255.0f);
+      ASSERT_EQ(clip->events.size(), 1u);
+      EXPECT_EQ(clip->events[0].arg, OperationArg::Sound);
+      EXPECT_EQ(clip->events[0].args.sounds.size(), 1u);
+    } else {
+      EXPECT_EQ(clip, nullptr) << "a clip with errors is never used";
+      EXPECT_EQ(controller, nullptr);
+      ASSERT_FALSE(controllerErrors.empty());
+      EXPECT_EQ(controllerErrors[0], "plays.controller.json: states[0].clip: " + c.errors[0]);
+    }
+  }
+  ClearAnimationCache();
+  ClearAudioClipCache();
   Assets::SetDefaultRootsFromEnvironment();
   fs::remove_all(dir);
 }

@@ -1,11 +1,13 @@
 #include "engine/animation/animation_clip.hpp"
 
-#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <cstdio>
 
 #include "engine/audio/audio_clip.hpp"
+#include "engine/scene/field_codecs.hpp"
+#include "engine/scene/record.hpp"
 
 namespace np {
-using json = nlohmann::json;
 
 Vec4 AnimationCurve::Evaluate(float time, size_t& hint) const {
   const size_t n = keys.size();
@@ -32,73 +34,231 @@ Vec4 AnimationCurve::Evaluate(float time, size_t& hint) const {
 }
 
 namespace {
+using json = nlohmann::json;
 
-bool ReadProperty(const std::string& s, CurveProperty& out) {
-  static const std::pair<const char*, CurveProperty> names[] = {{"position", CurveProperty::Position},
-                                                                {"rotation", CurveProperty::Rotation},
-                                                                {"scale", CurveProperty::Scale},
-                                                                {"active", CurveProperty::Active},
-                                                                {"color", CurveProperty::Color}};
-  for (auto& [n, p] : names)
-    if (s == n) {
-      out = p;
-      return true;
-    }
-  return false;
+// A field the data may give or leave out, remembering which.
+template <class T>
+struct Given {
+  T value{};
+  bool given = false;
+};
+
+// A key's value as written, before the curve's property says what it means.
+struct WrittenValue {
+  enum class Kind { Number, Bool, Numbers, Quat, Text, Other } kind = Kind::Other;
+  std::vector<float> numbers;  // a number, a list of numbers, or a quaternion's x, y, z, w
+  bool flag = false;
+  std::string text;
+  std::string written;  // shortened, for messages
+};
+
+struct WrittenKey {
+  float time = 0;
+  WrittenValue value;
+};
+
+struct WrittenKeys {
+  std::vector<WrittenKey> list;
+  bool given = false;
+  bool readable = true;  // false once a key could not be read (its error was reported)
+};
+
+struct PropertyField {
+  CurveProperty value = CurveProperty::Position;
+  bool readable = true;  // false when the data names no property this engine animates
+};
+
+struct CurveRecord {
+  std::string path;
+  PropertyField property;
+  bool step = false;
+  WrittenKeys keys;
+  AnimationCurve curve;  // built once the keys suit the property
+};
+
+struct EventRecord {
+  float time = 0;
+  std::string function;
+  Given<float> number;
+  Given<int> integer;
+  Given<std::string> text;
+  Given<std::string> sound;
+  Given<std::vector<std::string>> sounds;
+  AnimationEvent event;  // built once the argument is known and its sounds are loaded
+};
+
+struct ClipRecord {
+  Given<float> length;
+  std::vector<CurveRecord> curves;
+  std::vector<EventRecord> events;
+};
+
+}  // namespace
+}  // namespace np
+
+NP_DECLARE_RECORD(np::CurveRecord)
+NP_DECLARE_RECORD(np::EventRecord)
+NP_DECLARE_RECORD(np::ClipRecord)
+
+namespace np {
+
+template <class T>
+struct FieldCodec<Given<T>> {
+  static std::string TypeName() { return FieldCodec<T>::TypeName(); }
+  static bool Read(const nlohmann::json& v, Given<T>& out, LoadContext& ctx) {
+    out.given = true;
+    return FieldCodec<T>::Read(v, out.value, ctx);
+  }
+  static void Write(const Given<T>& in, nlohmann::json& j, SaveContext& ctx) { FieldCodec<T>::Write(in.value, j, ctx); }
+};
+
+namespace {
+
+constexpr std::pair<const char*, CurveProperty> kProperties[] = {{"position", CurveProperty::Position},
+                                                                 {"rotation", CurveProperty::Rotation},
+                                                                 {"scale", CurveProperty::Scale},
+                                                                 {"active", CurveProperty::Active},
+                                                                 {"color", CurveProperty::Color}};
+
+const char* PropertyText(CurveProperty p) {
+  for (const auto& [name, property] : kProperties)
+    if (property == p) return name;
+  return "";
 }
 
-bool AllNumbers(const json& v, size_t a, size_t b) {
-  if (!v.is_array() || v.size() < a || v.size() > b) return false;
-  for (auto& e : v)
-    if (!e.is_number()) return false;
+// "property": position | rotation | scale | active | color.
+struct PropertyName {
+  static std::string TypeName() { return "property (position, rotation, scale, active or color)"; }
+  static bool Read(const json& v, PropertyField& out, LoadContext& ctx) {
+    for (const auto& [name, property] : kProperties)
+      if (v.is_string() && v.get<std::string>() == name) {
+        out = {property, true};
+        return true;
+      }
+    out.readable = false;
+    ctx.Error("must be position, rotation, scale, active or color, got " + detail::DescribeJson(v));
+    return false;
+  }
+  static void Write(const PropertyField& in, json& j, SaveContext&) { j = PropertyText(in.value); }
+};
+
+WrittenValue Neutral(const json& v) {
+  using Kind = WrittenValue::Kind;
+  WrittenValue out;
+  out.written = detail::DescribeJson(v);
+  auto numbers = [](const json& list, std::vector<float>& into) {
+    if (!list.is_array()) return false;
+    for (const json& e : list) {
+      if (!e.is_number()) return false;
+      into.push_back(e.get<float>());
+    }
+    return true;
+  };
+  if (v.is_number()) {
+    out.kind = Kind::Number;
+    out.numbers = {v.get<float>()};
+  } else if (v.is_boolean()) {
+    out.kind = Kind::Bool;
+    out.flag = v.get<bool>();
+  } else if (v.is_string()) {
+    out.kind = Kind::Text;
+    out.text = v.get<std::string>();
+  } else if (v.is_array()) {
+    out.kind = numbers(v, out.numbers) ? Kind::Numbers : Kind::Other;
+  } else if (v.is_object() && v.size() == 1 && v.contains("quat")) {
+    out.kind = numbers(v["quat"], out.numbers) && out.numbers.size() == 4 ? Kind::Quat : Kind::Other;
+  }
+  if (out.kind == Kind::Other) out.numbers.clear();
+  return out;
+}
+
+json Written(const WrittenValue& w) {
+  using Kind = WrittenValue::Kind;
+  switch (w.kind) {
+    case Kind::Number: return w.numbers.empty() ? json(0) : json(w.numbers[0]);
+    case Kind::Bool: return w.flag;
+    case Kind::Numbers: return w.numbers;
+    case Kind::Quat: return {{"quat", w.numbers}};
+    case Kind::Text: return w.text;
+    case Kind::Other: break;
+  }
+  return nullptr;
+}
+
+// "keys": [[time, value], ...]; what a value means depends on the curve's property, so the
+// values are kept as written and checked when the whole curve is read.
+struct KeyList {
+  static std::string TypeName() { return "list of [time, value] keys"; }
+  static bool Read(const json& v, WrittenKeys& out, LoadContext& ctx) {
+    out = {};
+    out.given = true;
+    if (!v.is_array()) {
+      ctx.Error("expected a list of [time, value] keys, got " + detail::DescribeJson(v));
+      out.readable = false;
+      return false;
+    }
+    for (size_t k = 0; k < v.size(); ++k) {
+      const json& key = v[k];
+      if (!key.is_array() || key.size() != 2 || !key[0].is_number() || key[0].get<float>() < 0) {
+        ErrorAt(ctx, "[" + std::to_string(k) + "]",
+                "expected a key [time, value] with a time >= 0, got " + detail::DescribeJson(key));
+        out.readable = false;
+        continue;
+      }
+      out.list.push_back({key[0].get<float>(), Neutral(key[1])});
+    }
+    return out.readable;
+  }
+  static void Write(const WrittenKeys& in, json& j, SaveContext&) {
+    j = json::array();
+    for (const WrittenKey& k : in.list) j.push_back({k.time, Written(k.value)});
+  }
+};
+
+bool HexColor(const std::string& s, Vec4& out) {
+  if ((s.size() != 7 && s.size() != 9) || s[0] != '#' ||
+      s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+    return false;
+  auto byte = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
+  out = Vec4(byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f);
   return true;
 }
 
-// A key's value for a property; answers false on a value of the wrong shape.
-bool ReadValue(const json& v, CurveProperty p, Vec4& out) {
+// A key's value for a property; answers false on a value of the wrong kind.
+bool KeyValue(const WrittenValue& w, CurveProperty p, Vec4& out) {
+  using Kind = WrittenValue::Kind;
+  const std::vector<float>& n = w.numbers;
   switch (p) {
     case CurveProperty::Position:
     case CurveProperty::Scale:
-      if (p == CurveProperty::Scale && v.is_number()) {
-        out = Vec4(v.get<float>());
+      if (p == CurveProperty::Scale && w.kind == Kind::Number) {
+        out = Vec4(n[0]);
         return true;
       }
-      if (!AllNumbers(v, 3, 3)) return false;
-      out = Vec4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), 0);
+      if (w.kind != Kind::Numbers || n.size() != 3) return false;
+      out = Vec4(n[0], n[1], n[2], 0);
       return true;
     case CurveProperty::Rotation: {
       Quat q;
-      if (v.is_object() && v.contains("quat") && AllNumbers(v["quat"], 4, 4)) {
-        const json& a = v["quat"];
-        q = glm::normalize(Quat(a[3].get<float>(), a[0].get<float>(), a[1].get<float>(), a[2].get<float>()));
-      } else if (AllNumbers(v, 3, 3)) {
-        q = QuatFromEuler({v[0].get<float>(), v[1].get<float>(), v[2].get<float>()});
-      } else {
+      if (w.kind == Kind::Quat)
+        q = glm::normalize(Quat(n[3], n[0], n[1], n[2]));
+      else if (w.kind == Kind::Numbers && n.size() == 3)
+        q = QuatFromEuler({n[0], n[1], n[2]});
+      else
         return false;
-      }
       out = Vec4(q.x, q.y, q.z, q.w);
       return true;
     }
     case CurveProperty::Active:
-      if (!v.is_boolean()) return false;
-      out = Vec4(v.get<bool>() ? 1.0f : 0.0f);
+      if (w.kind != Kind::Bool) return false;
+      out = Vec4(w.flag ? 1.0f : 0.0f);
       return true;
-    case CurveProperty::Color: {
-      if (AllNumbers(v, 3, 4)) {
-        out = Vec4(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f);
+    case CurveProperty::Color:
+      if (w.kind == Kind::Numbers && (n.size() == 3 || n.size() == 4)) {
+        out = Vec4(n[0], n[1], n[2], n.size() == 4 ? n[3] : 1.0f);
         return true;
       }
-      if (v.is_string()) {
-        const std::string s = v.get<std::string>();
-        if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-            s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
-          auto byte = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
-          out = Vec4(byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f);
-          return true;
-        }
-      }
-      return false;
-    }
+      return w.kind == Kind::Text && HexColor(w.text, out);
   }
   return false;
 }
@@ -114,66 +274,105 @@ const char* Expected(CurveProperty p) {
   return "";
 }
 
-std::string Short(const json& v) {
-  std::string s = v.dump();
-  return s.size() > 60 ? s.substr(0, 57) + "..." : s;
+std::string Seconds(float t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(t));
+  return text;
 }
 
-bool ReadEvent(const json& e, AnimationEvent& out, const std::string& where, std::vector<std::string>& errors) {
-  if (!e.is_object()) {
-    errors.push_back(where + "an event must be an object");
+// Checks each key against the curve's property and builds the curve.
+bool CheckCurve(CurveRecord& c, LoadContext& ctx) {
+  if (!c.keys.given) {
+    ctx.Error("missing field \"keys\" (" + KeyList::TypeName() + ")");
     return false;
   }
-  bool ok = true;
-  for (auto& [key, v] : e.items()) {
-    if (key == "time") {
-      if (v.is_number() && v.get<float>() >= 0) out.time = v.get<float>();
-      else ok = false, errors.push_back(where + "event \"time\" must be a number of seconds >= 0");
-    } else if (key == "function") {
-      if (v.is_string() && !v.get<std::string>().empty()) out.function = v.get<std::string>();
-      else ok = false, errors.push_back(where + "event \"function\" must name an operation");
-    } else if (key == "float" || key == "int" || key == "text" || key == "sound" || key == "sounds") {
-      if (out.arg != OperationArg::None) {
-        errors.push_back(where + "an event passes one argument at most");
-        ok = false;
-      }
-      if (key == "float" && v.is_number()) {
-        out.arg = OperationArg::Float;
-        out.args.number = v.get<float>();
-      } else if (key == "int" && v.is_number_integer()) {
-        out.arg = OperationArg::Int;
-        out.args.number = static_cast<float>(v.get<int>());
-      } else if (key == "text" && v.is_string()) {
-        out.arg = OperationArg::Text;
-        out.args.text = v.get<std::string>();
-      } else if (key == "sound" && v.is_string()) {
-        out.arg = OperationArg::Sound;
-        out.soundPaths = {v.get<std::string>()};
-      } else if (key == "sounds" && v.is_array() && std::all_of(v.begin(), v.end(), [](const json& s) { return s.is_string(); })) {
-        out.arg = OperationArg::SoundList;
-        for (auto& s : v) out.soundPaths.push_back(s.get<std::string>());
-      } else {
-        errors.push_back(where + "event \"" + key + "\" has a value of the wrong kind: " + Short(v));
-        ok = false;
-      }
-    } else {
-      errors.push_back(where + "unknown event property \"" + key + "\"");
-      ok = false;
-    }
+  if (!c.keys.readable || !c.property.readable) return false;
+  if (c.keys.list.empty()) {
+    ErrorAt(ctx, "keys", "a curve needs at least one [time, value] key");
+    return false;
   }
-  if (out.function.empty() && ok) {
-    errors.push_back(where + "an event needs a \"function\"");
+  AnimationCurve& curve = c.curve;
+  curve.path = c.path;
+  curve.property = c.property.value;
+  curve.step = c.step || c.property.value == CurveProperty::Active;  // a switch has no in-between
+  curve.keys.clear();
+  bool ok = true;
+  for (size_t k = 0; k < c.keys.list.size(); ++k) {
+    const WrittenKey& w = c.keys.list[k];
+    const std::string at = "keys[" + std::to_string(k) + "]";
+    Keyframe key;
+    key.time = w.time;
+    if (!KeyValue(w.value, c.property.value, key.value)) {
+      ErrorAt(ctx, at, std::string("expected ") + Expected(c.property.value) + " for property \"" +
+                           PropertyText(c.property.value) + "\", got " + w.value.written);
+      ok = false;
+      continue;
+    }
+    if (!curve.keys.empty() && key.time < curve.keys.back().time) {
+      ErrorAt(ctx, at, "keys must be in time order: " + Seconds(key.time) + " s comes after " +
+                           Seconds(curve.keys.back().time) + " s");
+      ok = false;
+      continue;
+    }
+    curve.keys.push_back(key);
+  }
+  c.keys = {};
+  return ok;
+}
+
+// Checks the event's argument (one at most) and loads the sounds it passes.
+bool CheckEvent(EventRecord& e, LoadContext& ctx) {
+  bool ok = true;
+  if (e.time < 0) {
+    ErrorAt(ctx, "time", "must be a number of seconds >= 0, got " + Seconds(e.time));
     ok = false;
   }
-  for (const std::string& p : out.soundPaths) {
-    if (Assets::Resolve(p).empty()) {
-      errors.push_back(where + "event \"" + out.function + "\": sound \"" + p + "\" not found");
+  if (e.function.empty()) {
+    ErrorAt(ctx, "function", "must name an operation");
+    ok = false;
+  }
+  std::string passed;
+  int arguments = 0;
+  for (const auto& [given, name] : {std::pair{e.number.given, "float"}, std::pair{e.integer.given, "int"},
+                                    std::pair{e.text.given, "text"}, std::pair{e.sound.given, "sound"},
+                                    std::pair{e.sounds.given, "sounds"}})
+    if (given) passed += std::string(arguments++ ? " and " : "") + "\"" + name + "\"";
+  if (arguments > 1) {
+    ctx.Error("an event passes one argument at most, got " + passed);
+    ok = false;
+  }
+  if (!ok) return false;
+  AnimationEvent& out = e.event;
+  out = {};
+  out.time = e.time;
+  out.function = e.function;
+  if (e.number.given) {
+    out.arg = OperationArg::Float;
+    out.args.number = e.number.value;
+  } else if (e.integer.given) {
+    out.arg = OperationArg::Int;
+    out.args.number = static_cast<float>(e.integer.value);
+  } else if (e.text.given) {
+    out.arg = OperationArg::Text;
+    out.args.text = e.text.value;
+  } else if (e.sound.given) {
+    out.arg = OperationArg::Sound;
+    out.soundPaths = {e.sound.value};
+  } else if (e.sounds.given) {
+    out.arg = OperationArg::SoundList;
+    out.soundPaths = e.sounds.value;
+  }
+  for (size_t i = 0; i < out.soundPaths.size(); ++i) {
+    const std::string& p = out.soundPaths[i];
+    const std::string field = e.sound.given ? "sound" : "sounds[" + std::to_string(i) + "]";
+    if (ctx.ResolveAsset(p).empty()) {
+      ErrorAt(ctx, field, "sound \"" + p + "\" not found");
       ok = false;
       continue;
     }
     auto clip = LoadAudioClip(p);
     if (!clip) {
-      errors.push_back(where + "event \"" + out.function + "\": sound \"" + p + "\" cannot be read");
+      ErrorAt(ctx, field, "sound \"" + p + "\" cannot be read");
       ok = false;
     }
     out.args.sounds.push_back(std::move(clip));
@@ -181,107 +380,104 @@ bool ReadEvent(const json& e, AnimationEvent& out, const std::string& where, std
   return ok;
 }
 
-}  // namespace
-
-std::shared_ptr<AnimationClip> AnimationClip::FromJson(const json& data, const std::string& name, const std::string& where,
-                                                       std::vector<std::string>& errors) {
-  const size_t before = errors.size();
-  if (!data.is_object()) {
-    errors.push_back(where + "a clip must be an object");
-    return nullptr;
+bool CheckClip(ClipRecord& c, LoadContext& ctx) {
+  if (c.length.given && c.length.value < 0) {
+    ErrorAt(ctx, "length", "must be a number of seconds >= 0, got " + Seconds(c.length.value));
+    return false;
   }
+  return true;
+}
+
+std::shared_ptr<AnimationClip> Build(ClipRecord& r, const std::string& name) {
   auto clip = std::make_shared<AnimationClip>();
   clip->name = name;
   float last = 0;
-  bool hasLength = false;
-  for (auto& [key, v] : data.items()) {
-    if (key == "length") {
-      if (v.is_number() && v.get<float>() >= 0) {
-        clip->length = v.get<float>();
-        hasLength = true;
-      } else {
-        errors.push_back(where + "\"length\" must be a number of seconds >= 0");
-      }
-    } else if (key == "curves") {
-      if (!v.is_array()) {
-        errors.push_back(where + "\"curves\" must be a list");
-        continue;
-      }
-      for (size_t i = 0; i < v.size(); ++i) {
-        const json& c = v[i];
-        const std::string at = where + "curves[" + std::to_string(i) + "]: ";
-        if (!c.is_object()) {
-          errors.push_back(at + "a curve must be an object");
-          continue;
-        }
-        AnimationCurve curve;
-        bool ok = true;
-        for (auto& [ck, cv] : c.items()) {
-          if (ck == "path") {
-            if (cv.is_string()) curve.path = cv.get<std::string>();
-            else ok = false, errors.push_back(at + "\"path\" must be text");
-          } else if (ck == "property") {
-            if (!cv.is_string() || !ReadProperty(cv.get<std::string>(), curve.property))
-              ok = false, errors.push_back(at + "\"property\" must be position, rotation, scale, active or color");
-          } else if (ck == "step") {
-            if (cv.is_boolean()) curve.step = cv.get<bool>();
-            else ok = false, errors.push_back(at + "\"step\" must be a bool");
-          } else if (ck != "keys") {
-            ok = false;
-            errors.push_back(at + "unknown curve property \"" + ck + "\"");
-          }
-        }
-        if (!ok) continue;
-        if (curve.property == CurveProperty::Active) curve.step = true;
-        if (!c.contains("keys") || !c["keys"].is_array() || c["keys"].empty()) {
-          errors.push_back(at + "a curve needs a non-empty list \"keys\" of [time, value]");
-          continue;
-        }
-        for (const json& k : c["keys"]) {
-          Keyframe key;
-          if (!k.is_array() || k.size() != 2 || !k[0].is_number() || k[0].get<float>() < 0) {
-            errors.push_back(at + "a key must be [time, value], got " + Short(k));
-            ok = false;
-            break;
-          }
-          key.time = k[0].get<float>();
-          if (!ReadValue(k[1], curve.property, key.value)) {
-            errors.push_back(at + "key at " + Short(k[0]) + ": expected " + Expected(curve.property) + ", got " + Short(k[1]));
-            ok = false;
-            break;
-          }
-          if (!curve.keys.empty() && key.time < curve.keys.back().time) {
-            errors.push_back(at + "keys must be in time order");
-            ok = false;
-            break;
-          }
-          curve.keys.push_back(key);
-        }
-        if (!ok) continue;
-        last = std::max(last, curve.keys.back().time);
-        clip->curves.push_back(std::move(curve));
-      }
-    } else if (key == "events") {
-      if (!v.is_array()) {
-        errors.push_back(where + "\"events\" must be a list");
-        continue;
-      }
-      for (size_t i = 0; i < v.size(); ++i) {
-        AnimationEvent e;
-        if (ReadEvent(v[i], e, where + "events[" + std::to_string(i) + "]: ", errors)) {
-          last = std::max(last, e.time);
-          clip->events.push_back(std::move(e));
-        }
-      }
-    } else {
-      errors.push_back(where + "unknown clip property \"" + key + "\"");
-    }
+  for (CurveRecord& c : r.curves) {
+    last = std::max(last, c.curve.keys.back().time);
+    clip->curves.push_back(std::move(c.curve));
   }
-  if (!hasLength) clip->length = last;
+  for (EventRecord& e : r.events) {
+    last = std::max(last, e.event.time);
+    clip->events.push_back(std::move(e.event));
+  }
+  clip->length = r.length.given ? r.length.value : last;
   std::stable_sort(clip->events.begin(), clip->events.end(),
                    [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
-  if (errors.size() != before) return nullptr;
   return clip;
+}
+
+// Counts the errors of an inline clip on their way to the data around it: a clip with any error
+// (an unknown field too) is never used.
+class CountingContext final : public LoadContext {
+ public:
+  explicit CountingContext(LoadContext& outer) : outer_(outer) {}
+  void Error(const std::string& message) override {
+    ++errors;
+    outer_.Error(message);
+  }
+  void Defer(const std::string& reference, std::function<std::string(GameObject*)> apply) override {
+    outer_.Defer(reference, std::move(apply));
+  }
+  std::shared_ptr<const TemplateAsset> LoadTemplate(const std::string& path) override { return outer_.LoadTemplate(path); }
+  std::string ResolveAsset(const std::string& path) override { return outer_.ResolveAsset(path); }
+  bool ResolvesReferences() const override { return outer_.ResolvesReferences(); }
+  int errors = 0;
+
+ private:
+  LoadContext& outer_;
+};
+
+}  // namespace
+
+const RecordInfo& RecordTraits<CurveRecord>::Info() {
+  static const RecordInfo info = detail::MakeRecordInfo<CurveRecord>("AnimationCurve", +[](RecordBuilder<CurveRecord>& type) {
+    type.Field("path", &CurveRecord::path)
+        .FieldAs<PropertyName>("property", &CurveRecord::property)
+        .Field("step", &CurveRecord::step)
+        .FieldAs<KeyList>("keys", &CurveRecord::keys)
+        .AfterRead(CheckCurve);
+  });
+  return info;
+}
+
+const RecordInfo& RecordTraits<EventRecord>::Info() {
+  static const RecordInfo info = detail::MakeRecordInfo<EventRecord>("AnimationEvent", +[](RecordBuilder<EventRecord>& type) {
+    type.Field("time", &EventRecord::time)
+        .RequiredField("function", &EventRecord::function)
+        .Field("float", &EventRecord::number)
+        .Field("int", &EventRecord::integer)
+        .Field("text", &EventRecord::text)
+        .Field("sound", &EventRecord::sound)
+        .Field("sounds", &EventRecord::sounds)
+        .AfterRead(CheckEvent);
+  });
+  return info;
+}
+
+const RecordInfo& RecordTraits<ClipRecord>::Info() {
+  static const RecordInfo info = detail::MakeRecordInfo<ClipRecord>("AnimationClip", +[](RecordBuilder<ClipRecord>& type) {
+    type.Field("length", &ClipRecord::length)
+        .Field("curves", &ClipRecord::curves)
+        .Field("events", &ClipRecord::events)
+        .AfterRead(CheckClip);
+  });
+  return info;
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::LoadFile(const std::string& assetPath, std::vector<std::string>& errors) {
+  const size_t before = errors.size();
+  ClipRecord r;
+  const bool usable = ReadRecordFile(assetPath, r, errors);
+  if (!usable || errors.size() != before) return nullptr;
+  return Build(r, assetPath);
+}
+
+std::shared_ptr<AnimationClip> AnimationClip::ReadInline(const nlohmann::json& data, LoadContext& ctx) {
+  CountingContext counted(ctx);
+  ClipRecord r;
+  const bool read = FieldCodec<ClipRecord>::Read(data, r, counted);
+  if (!read || counted.errors) return nullptr;
+  return Build(r, "");
 }
 
 }  // namespace np

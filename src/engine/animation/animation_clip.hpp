@@ -8,6 +8,7 @@
 //     "events": [ { "time": 0.3, "function": "PlayStep", "sound": "sounds/steps/wood_1.ogg" } ] }
 // "property" is position | rotation | scale | active | color; the path "" is the object itself.
 // An event passes at most one of "float", "int", "text", "sound" or "sounds" (a list).
+// Errors name the file and the field: "curves[0].keys[2]: expected [x, y, z] for property \"position\"".
 #pragma once
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@
 #include "engine/scene/registry.hpp"
 
 namespace np {
+
+class LoadContext;
 
 enum class CurveProperty { Position, Rotation, Scale, Active, Color };
 
@@ -52,9 +55,10 @@ class AnimationClip {
   std::vector<AnimationCurve> curves;
   std::vector<AnimationEvent> events;  // sorted by time
 
-  // Reads clip data; answers none and appends errors (prefixed with `where`) on bad data.
-  static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& data, const std::string& name,
-                                                 const std::string& where, std::vector<std::string>& errors);
+  // Reads a clip file; answers none on bad data and appends "<file>: <field path>: <message>".
+  static std::shared_ptr<AnimationClip> LoadFile(const std::string& assetPath, std::vector<std::string>& errors);
+  // Reads a clip written inline in other data, reporting through `ctx`; answers none on any error.
+  static std::shared_ptr<AnimationClip> ReadInline(const nlohmann::json& data, LoadContext& ctx);
 };
 
 // What a renderer implements so that clips can animate its material colour.

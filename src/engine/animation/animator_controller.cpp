@@ -34,18 +34,11 @@ std::unordered_map<std::string, std::shared_ptr<AnimatorController>>& Controller
 
 std::shared_ptr<AnimationClip> LoadClipFile(const std::string& path, std::vector<std::string>& errors) {
   if (auto it = ClipFiles().find(path); it != ClipFiles().end()) return it->second;
-  const std::string full = Assets::Resolve(path);
-  if (full.empty()) {
+  if (Assets::Resolve(path).empty()) {
     errors.push_back(path + ": clip file not found");
     return nullptr;
   }
-  json data;
-  std::string err;
-  if (!SceneLoader::ReadJsonFile(full, data, err)) {
-    errors.push_back(path + ": " + err);
-    return nullptr;
-  }
-  auto clip = AnimationClip::FromJson(data, path, path + ": ", errors);
+  auto clip = AnimationClip::LoadFile(path, errors);
   if (clip) ClipFiles()[path] = clip;
   return clip;
 }
@@ -118,17 +111,22 @@ struct ParameterMap {
 struct ClipFileOrInline {
   static std::string TypeName() { return "clip (a clip file's path or an inline clip)"; }
   static bool Read(const json& v, std::shared_ptr<AnimationClip>& out, LoadContext& ctx) {
-    std::vector<std::string> errors;
-    if (v.is_null())
+    if (v.is_null()) {
       out.reset();
-    else if (v.is_string())
-      out = LoadClipFile(v.get<std::string>(), errors);
-    else if (v.is_object())
-      out = AnimationClip::FromJson(v, "", "", errors);
-    else
-      errors.push_back("expected a clip file's path or an inline clip, got " + detail::DescribeJson(v));
+      return true;
+    }
+    if (v.is_object()) {
+      out = AnimationClip::ReadInline(v, ctx);
+      return out != nullptr;
+    }
+    if (!v.is_string()) {
+      ctx.Error("expected a clip file's path or an inline clip, got " + detail::DescribeJson(v));
+      return false;
+    }
+    std::vector<std::string> errors;
+    out = LoadClipFile(v.get<std::string>(), errors);
     for (const std::string& e : errors) ctx.Error(e);
-    return errors.empty();
+    return out != nullptr;
   }
   static void Write(const std::shared_ptr<AnimationClip>& in, json& j, SaveContext&) {
     j = in ? json(in->name) : json(nullptr);
