@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Lays room pictures out in one grid, each at half size, in the order given.
+"""Lays room pictures out in one grid, each made smaller, in the order given.
 
-    tools/pictures/contact_sheet.py -o docs/pictures/rooms.png --columns 4 docs/pictures/hall.png ...
+    tools/pictures/contact_sheet.py -o docs/pictures/rooms.png --columns 4 --shrink 3 docs/pictures/hall.png ...
 
 Reads and writes 8-bit RGB or RGBA PNGs with the standard library only."""
 import argparse
@@ -54,17 +54,18 @@ def read_png(path):
     return width, height, rows
 
 
-def half(width, height, rows):
+def shrink(width, height, rows, n):
+    """Each n x n block of pixels becomes their mean."""
     out = []
-    for y in range(0, height - 1, 2):
-        top, bottom = rows[y], rows[y + 1]
+    for y in range(0, height - n + 1, n):
+        block = rows[y:y + n]
         line = bytearray()
-        for x in range(0, width - 1, 2):
+        for x in range(0, width - n + 1, n):
             for ch in range(3):
-                i, j = x * 3 + ch, (x + 1) * 3 + ch
-                line.append((top[i] + top[j] + bottom[i] + bottom[j] + 2) // 4)
+                total = sum(r[(x + i) * 3 + ch] for r in block for i in range(n))
+                line.append((total + n * n // 2) // (n * n))
         out.append(bytes(line))
-    return width // 2, height // 2, out
+    return width // n, height // n, out
 
 
 def write_png(path, width, height, rows):
@@ -83,12 +84,13 @@ def main():
     parser.add_argument("-o", "--output", required=True)
     parser.add_argument("--columns", type=int, default=4)
     parser.add_argument("--gap", type=int, default=6)
+    parser.add_argument("--shrink", type=int, default=2, help="each picture at 1/N of its size")
     parser.add_argument("pictures", nargs="+")
     args = parser.parse_args()
     tiles = []
     for path in args.pictures:
         try:
-            tiles.append(half(*read_png(path)))
+            tiles.append(shrink(*read_png(path), max(1, args.shrink)))
         except (OSError, ValueError, zlib.error) as e:
             sys.exit(f"contact_sheet: {e}")
     tw, th = tiles[0][0], tiles[0][1]
