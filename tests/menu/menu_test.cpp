@@ -1,12 +1,15 @@
 // The menus: day selection, dependent buttons, the language panel and the way back to the menu.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/scene/scene_manager.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/text.hpp"
 #include "localization/localized_text.hpp"
+#include "localization/text_manager.hpp"
 #include "session/game_prefs.hpp"
 #include "session/game_session_data.hpp"
 #include "ads/ads_system.hpp"
@@ -146,6 +149,36 @@ TEST_F(MenuTest, TheDayNumberFollowsTheLocalizedWordWhateverTheOrderOfFirstFrame
     for (auto& b : buttons) np::Destroy(&b.starter->transform().parent()->gameObject());
     world.Step();
   }
+}
+
+TEST_F(MenuTest, TheLoadingPanelShowsATipInTheGamesLanguage) {
+  // Each showing of the panel draws one of its tips; over a few showings more than one comes up.
+  std::set<std::string> shown;
+  for (const char* lang : {"EN", "AR"}) {
+    SCOPED_TRACE(lang);
+    LoadLanguage(lang);
+    for (int i = 0; i < 6; ++i) {
+      std::string error;
+      np::GameObject* panel = np::Instantiate(
+          {"templates/ui/loader_panel.json", np::SceneLoader::LoadTemplate("templates/ui/loader_panel.json", error)});
+      ASSERT_NE(panel, nullptr) << error;
+      world.Step();
+      np::Transform* tipTransform = panel->transform().Find("Tip");
+      ASSERT_NE(tipTransform, nullptr);
+      np::GameObject* tipObject = &tipTransform->gameObject();
+      auto* tip = tipObject->GetComponent<LocalizedTip>();
+      auto* text = tipObject->GetComponent<np::Text>();
+      ASSERT_NE(tip, nullptr);
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(tip->shownKey().rfind("loading_tip_", 0), 0u) << tip->shownKey();
+      EXPECT_EQ(text->text(), TextManager::GetTextByKey(tip->shownKey()));
+      EXPECT_NE(text->text(), tip->shownKey()) << "a text of the language, not its key";
+      shown.insert(tip->shownKey());
+      np::Destroy(*panel);
+      world.Step();
+    }
+  }
+  EXPECT_GE(shown.size(), 3u);
 }
 
 TEST_F(MenuTest, ADependentButtonWithoutBlockerLogsAndNeverLocks) {
