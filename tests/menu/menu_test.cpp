@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "engine/render/render_settings.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
@@ -179,6 +180,35 @@ TEST_F(MenuTest, TheLoadingPanelShowsATipInTheGamesLanguage) {
     }
   }
   EXPECT_GE(shown.size(), 3u);
+}
+
+TEST_F(MenuTest, TheMainMenuWatchesTheDarkHallAndItsTitleDimsNowAndThen) {
+  LoadLanguage("EN");
+  ASSERT_TRUE(np::SceneManager::Get().LoadScene("MenuScene"));
+  world.Step();
+  np::GameObject* camera = world.activeScene().Find("Watcher/Camera");
+  np::GameObject* hall = world.activeScene().Find("Ambience");
+  np::Text* title = nullptr;
+  if (np::GameObject* g = world.activeScene().Find("Canvas/Title")) title = g->GetComponent<np::Text>();
+  ASSERT_NE(camera, nullptr);
+  ASSERT_NE(hall, nullptr);
+  ASSERT_NE(title, nullptr);
+  const auto* zone = hall->GetComponent<np::AmbientZone>();
+  ASSERT_NE(zone, nullptr);
+  const np::Vec3 start = camera->transform().position();
+  const float startAlpha = title->color().a;
+  float leastAlpha = startAlpha, farthest = 0;
+  // A minute of the menu: the camera wanders inside the hall and never leaves it.
+  for (int second = 1; second <= 60; ++second) {
+    world.StepSeconds(1);
+    const np::Vec3 at = camera->transform().position();
+    EXPECT_TRUE(zone->worldBounds().Contains(at)) << "second " << second;
+    farthest = std::max(farthest, glm::length(at - start));
+    leastAlpha = std::min(leastAlpha, title->color().a);
+  }
+  EXPECT_GT(farthest, 0.8f) << "the camera drifts";
+  EXPECT_LT(leastAlpha, startAlpha - 0.1f) << "the title dims";
+  EXPECT_EQ(np::Log::CountErrors(), 0);
 }
 
 TEST_F(MenuTest, ADependentButtonWithoutBlockerLogsAndNeverLocks) {
