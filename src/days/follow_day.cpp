@@ -93,8 +93,26 @@ void LastDayChaosGenerator::Start() {
   if (_isRun && DayNum() == GameSessionData::CurrentDay) EffectorRun.Raise();
 }
 
+// ---- DayLampFlicker
+
+void DayLampFlicker::RunActiveActionDay() {
+  for (const auto& lamp : _lamps) {
+    np::Light* light = lamp.Get();
+    if (!light) {
+      np::Log::Error("DayLampFlicker on \"", gameObject().name(), "\": _lamps names a lamp that is gone");
+      continue;
+    }
+    auto* flicker = light->gameObject().GetComponent<np::LightFlicker>();
+    if (!flicker) flicker = light->gameObject().AddComponent<np::LightFlicker>();
+    flicker->_depth = _depth;
+    flicker->_rate = _rate;
+    flicker->_outageChance = _outageChance;
+  }
+}
+
 }  // namespace nightpaw
 
+using nightpaw::DayLampFlicker;
 using nightpaw::FollowDay;
 using nightpaw::KeyFooterFollowDay;
 using nightpaw::LastDayChaosGenerator;
@@ -104,3 +122,9 @@ NP_REGISTER_ABSTRACT(FollowDay, Component) { type.Field("_dayEvent", &FollowDay:
 NP_REGISTER(OneDayExister, FollowDay) {}
 NP_REGISTER(KeyFooterFollowDay, FollowDay) {}
 NP_REGISTER(LastDayChaosGenerator, FollowDay) {}
+NP_REGISTER(DayLampFlicker, FollowDay) {
+  type.Field("_lamps", &DayLampFlicker::_lamps)
+      .Field("_depth", &DayLampFlicker::_depth)
+      .Field("_rate", &DayLampFlicker::_rate)
+      .Field("_outageChance", &DayLampFlicker::_outageChance);
+}

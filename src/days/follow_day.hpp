@@ -9,6 +9,7 @@
 #include "days/day_event.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
+#include "engine/render/light.hpp"
 
 namespace nightpaw {
 
@@ -65,6 +66,22 @@ class LastDayChaosGenerator : public FollowDay {
 
  private:
   bool _isRun = false;
+};
+
+// From its day on, the lamps it names flicker: a LightFlicker with its settings goes on each lamp
+// when the scene starts on that day or later, or when that day arrives, and stays for the days after.
+class DayLampFlicker : public FollowDay {
+ public:
+  std::vector<np::Ref<np::Light>> _lamps;
+  float _depth = 0.35f;
+  float _rate = 9;
+  float _outageChance = 0.04f;
+
+  void BeforeAwake() override {}
+  void DayPassed() override { RunActiveActionDay(); }
+  void RunActiveActionDay() override;
+  // The flicker outlives its day.
+  void RunRemoveActionDay() override { _dayEvent.Reset(); }
 };
 
 }  // namespace nightpaw

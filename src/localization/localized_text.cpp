@@ -1,6 +1,7 @@
 #include "localization/localized_text.hpp"
 
 #include "engine/core/log.hpp"
+#include "engine/core/random.hpp"
 #include "engine/core/world.hpp"
 #include "engine/scene/registry.hpp"
 #include "engine/scene/scene_loader.hpp"
@@ -20,6 +21,12 @@ void LocalizedText::Apply() {
   if (_applied) return;
   _applied = true;
   if (auto* text = GetComponent<np::Text>()) text->SetText(TextManager::GetTextByKey(key.key));
+}
+
+void LocalizedTip::Start() {
+  if (_keys.empty()) return;
+  _shown = _keys[static_cast<size_t>(np::Random::Global().Range(0, static_cast<int>(_keys.size())))].key;
+  if (auto* text = GetComponent<np::Text>()) text->SetText(TextManager::GetTextByKey(_shown));
 }
 
 void LocalizationSwitcher::Start() {
@@ -155,6 +162,7 @@ void TextReplacer::Start() {
 
 NP_REGISTER_INTERFACE(ILangWindowCreator) {}
 NP_REGISTER(LocalizedText, Component) { type.Field("key", &LocalizedText::key); }
+NP_REGISTER(LocalizedTip, Component) { type.Field("_keys", &LocalizedTip::_keys); }
 NP_REGISTER(LocalizationSwitcher, Component) {
   type.Field("_langNameJSON", &LocalizationSwitcher::_langNameJSON);
   type.Operation("SwitchLang", &LocalizationSwitcher::SwitchLang);

@@ -36,6 +36,22 @@ class LocalizedText : public np::Component {
   bool _applied = false;
 };
 
+// Shows one of `_keys`, chosen at random on its first frame, in the text beside it: the loading
+// panel's tip. No keys leave the text as authored.
+class LocalizedTip : public np::Component {
+ public:
+  std::vector<TextKey> _keys;
+
+  // The key shown, empty before the first frame.
+  const std::string& shownKey() const { return _shown; }
+
+ protected:
+  void Start() override;
+
+ private:
+  std::string _shown;
+};
+
 class LocalizationSwitcher : public np::Component {
  public:
   np::Event<LocalizationSwitcher*> StartProcessActivate;

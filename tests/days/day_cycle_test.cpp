@@ -5,6 +5,7 @@
 #include "days/days_manager.hpp"
 #include "days/follow_day.hpp"
 #include "engine/navigation/nav_mesh.hpp"
+#include "engine/render/light.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/scene/registry.hpp"
 #include "session/game_prefs.hpp"
@@ -322,6 +323,50 @@ TEST_F(DayCycleTest, TheHouseLoadsTheNavigationMeshBakedByTheBuildOnEveryDay) {
     for (const auto& e : np::Log::Entries())
       EXPECT_EQ(e.message.find("baked navigation mesh"), std::string::npos) << e.message;
   }
+}
+
+TEST_F(DayCycleTest, LampsFlickerFromTheSecondNightAndMoreFromTheThird) {
+  const std::vector<std::string> second = {"Hallway/Lights/HallLamp", "Landing/Lights/CorridorLamp"};
+  const std::vector<std::string> third = {"CellarStairs/Lights/StairLamp", "Landing/Lights/LandingLamp",
+                                          "StorageRoom/Lights/StorageLamp"};
+  for (int day = 1; day <= 4; ++day) {
+    SCOPED_TRACE("day " + std::to_string(day));
+    GameSessionData::Reset();
+    GameSessionData::CurrentDay = day;
+    np::Log::Clear();
+    ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
+    world.Step();
+    auto flickers = [&](const std::string& lamp) {
+      np::GameObject* light = world.activeScene().Find("House/" + lamp + "/Light");
+      return light && light->GetComponent<np::LightFlicker>() != nullptr;
+    };
+    for (const auto& lamp : second) EXPECT_EQ(flickers(lamp), day >= 2) << lamp;
+    for (const auto& lamp : third) EXPECT_EQ(flickers(lamp), day >= 3) << lamp;
+    EXPECT_FALSE(flickers("Kitchen/Lights/KitchenLamp")) << "most lamps burn steadily";
+    EXPECT_EQ(np::Log::CountErrors(), 0) << np::Log::Entries().back().message;
+  }
+
+  // Sleeping into the third night sets its lamps flickering, and the second night's go on.
+  GameSessionData::Reset();
+  GameSessionData::CurrentDay = 2;
+  ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
+  world.Step();
+  auto* stair = world.activeScene().Find("House/CellarStairs/Lights/StairLamp/Light");
+  ASSERT_NE(stair, nullptr);
+  EXPECT_EQ(stair->GetComponent<np::LightFlicker>(), nullptr);
+  Find<DaysManager>("GameManager")->CreateNewDay();
+  world.StepSeconds(0.5);
+  auto* flicker = stair->GetComponent<np::LightFlicker>();
+  ASSERT_NE(flicker, nullptr);
+  auto* light = stair->GetComponent<np::Light>();
+  float lowest = light->intensity(), highest = light->intensity();
+  for (int i = 0; i < 120; ++i) {
+    world.Step();
+    lowest = std::min(lowest, light->intensity());
+    highest = std::max(highest, light->intensity());
+  }
+  EXPECT_LT(lowest, highest * 0.8f) << "the stair lamp dips";
+  EXPECT_NE(world.activeScene().Find("House/Hallway/Lights/HallLamp/Light")->GetComponent<np::LightFlicker>(), nullptr);
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // The menus: day selection, dependent buttons, the language panel and the way back to the menu.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "engine/render/render_settings.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/text.hpp"
 #include "localization/localized_text.hpp"
+#include "localization/text_manager.hpp"
 #include "session/game_prefs.hpp"
 #include "session/game_session_data.hpp"
 #include "ads/ads_system.hpp"
@@ -146,6 +150,65 @@ TEST_F(MenuTest, TheDayNumberFollowsTheLocalizedWordWhateverTheOrderOfFirstFrame
     for (auto& b : buttons) np::Destroy(&b.starter->transform().parent()->gameObject());
     world.Step();
   }
+}
+
+TEST_F(MenuTest, TheLoadingPanelShowsATipInTheGamesLanguage) {
+  // Each showing of the panel draws one of its tips; over a few showings more than one comes up.
+  std::set<std::string> shown;
+  for (const char* lang : {"EN", "AR"}) {
+    SCOPED_TRACE(lang);
+    LoadLanguage(lang);
+    for (int i = 0; i < 6; ++i) {
+      std::string error;
+      np::GameObject* panel = np::Instantiate(
+          {"templates/ui/loader_panel.json", np::SceneLoader::LoadTemplate("templates/ui/loader_panel.json", error)});
+      ASSERT_NE(panel, nullptr) << error;
+      world.Step();
+      np::Transform* tipTransform = panel->transform().Find("Tip");
+      ASSERT_NE(tipTransform, nullptr);
+      np::GameObject* tipObject = &tipTransform->gameObject();
+      auto* tip = tipObject->GetComponent<LocalizedTip>();
+      auto* text = tipObject->GetComponent<np::Text>();
+      ASSERT_NE(tip, nullptr);
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(tip->shownKey().rfind("loading_tip_", 0), 0u) << tip->shownKey();
+      EXPECT_EQ(text->text(), TextManager::GetTextByKey(tip->shownKey()));
+      EXPECT_NE(text->text(), tip->shownKey()) << "a text of the language, not its key";
+      shown.insert(tip->shownKey());
+      np::Destroy(*panel);
+      world.Step();
+    }
+  }
+  EXPECT_GE(shown.size(), 3u);
+}
+
+TEST_F(MenuTest, TheMainMenuWatchesTheDarkHallAndItsTitleDimsNowAndThen) {
+  LoadLanguage("EN");
+  ASSERT_TRUE(np::SceneManager::Get().LoadScene("MenuScene"));
+  world.Step();
+  np::GameObject* camera = world.activeScene().Find("Watcher/Camera");
+  np::GameObject* hall = world.activeScene().Find("Ambience");
+  np::Text* title = nullptr;
+  if (np::GameObject* g = world.activeScene().Find("Canvas/Title")) title = g->GetComponent<np::Text>();
+  ASSERT_NE(camera, nullptr);
+  ASSERT_NE(hall, nullptr);
+  ASSERT_NE(title, nullptr);
+  const auto* zone = hall->GetComponent<np::AmbientZone>();
+  ASSERT_NE(zone, nullptr);
+  const np::Vec3 start = camera->transform().position();
+  const float startAlpha = title->color().a;
+  float leastAlpha = startAlpha, farthest = 0;
+  // A minute of the menu: the camera wanders inside the hall and never leaves it.
+  for (int second = 1; second <= 60; ++second) {
+    world.StepSeconds(1);
+    const np::Vec3 at = camera->transform().position();
+    EXPECT_TRUE(zone->worldBounds().Contains(at)) << "second " << second;
+    farthest = std::max(farthest, glm::length(at - start));
+    leastAlpha = std::min(leastAlpha, title->color().a);
+  }
+  EXPECT_GT(farthest, 0.8f) << "the camera drifts";
+  EXPECT_LT(leastAlpha, startAlpha - 0.1f) << "the title dims";
+  EXPECT_EQ(np::Log::CountErrors(), 0);
 }
 
 TEST_F(MenuTest, ADependentButtonWithoutBlockerLogsAndNeverLocks) {

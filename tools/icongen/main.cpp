@@ -138,6 +138,11 @@ int main(int argc, char** argv) {
                                Arrowhead({0.52f, 0}, {0.7f, 0}, 0.12f), Arrowhead({-0.52f, 0}, {-0.7f, 0}, 0.12f)})},
       {"joystick_knob", Subtract(Circle(o, 0.86f), Ring(o, 0.56f, 0.08f))},
       {"lives", Union({Circle({-0.3f, 0.18f}, 0.34f), Circle({0.3f, 0.18f}, 0.34f), Arrowhead({0, 0.14f}, {0, -0.8f}, 0.62f)})},
+      // A padlock for a day not reached yet: the body with its keyhole cut out, the shackle above.
+      {"lock", Union({Subtract(Box({0, -0.3f}, {0.52f, 0.42f}, 0.1f),
+                               Union({Circle({0, -0.2f}, 0.11f), Box({0, -0.4f}, {0.05f, 0.15f}, 0.02f)})),
+                      Subtract(Ring({0, 0.3f}, 0.32f, 0.13f), Box({0, -0.1f}, {0.6f, 0.4f}, 0)),
+                      Box({-0.32f, 0.2f}, {0.065f, 0.12f}, 0), Box({0.32f, 0.2f}, {0.065f, 0.12f}, 0)})},
   };
   int failed = 0;
   for (const Icon& icon : icons) {

@@ -4,11 +4,12 @@
 // a Selectable that uses it as its target graphic. Disabling the component hides it. With
 // _raycastTarget a graphic stops touches that begin on it from reaching the game or the widgets
 // under it (a full-screen panel blocker); buttons and other widgets take touches on their own
-// rectangle and need no raycast target.
+// rectangle and need no raycast target. An animation clip's "color" curve sets _color.
 #pragma once
 #include <cstdint>
 #include <vector>
 
+#include "engine/animation/animation_clip.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/types.hpp"
 #include "engine/render/ui_draw.hpp"
@@ -17,13 +18,14 @@ namespace np {
 
 class RectTransform;
 
-class Graphic : public Component {
+class Graphic : public Component, public AnimatedColorTarget {
  public:
   Color _color = Color::White();
   bool _raycastTarget = false;
 
   Color color() const { return _color; }
   void SetColor(Color c) { _color = c; }
+  void SetAnimatedColor(const Color& c) override { _color = c; }
   // The state tint of the Selectable driving this graphic (white when none).
   Color tint() const { return tint_; }
   void SetTint(Color c) { tint_ = c; }
