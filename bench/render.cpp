@@ -1,4 +1,7 @@
-// Drawing cost: 2,000 boxes in 100 materials lit by 8 lights at 1280 x 720, in a hidden window.
+// Drawing cost: 2,000 boxes in 100 materials lit by 8 lights at 1280 x 720, in a hidden window;
+// and the house's hall (docs/pictures/views/hall.json) at Medium, drawn as light into the
+// half-float target and tone-mapped by its own pass, against tone-mapping in the shaders (the
+// cost of the pictures before the light target: one pass less, 8-bit colour).
 // Run under Xvfb with LIBGL_ALWAYS_SOFTWARE=1 for Mesa's software rasterizer:
 //   LIBGL_ALWAYS_SOFTWARE=1 DISPLAY=:99 build/release/bench/bench_render
 #include <benchmark/benchmark.h>
@@ -19,6 +22,7 @@
 #include "engine/render/renderer.hpp"
 #include "engine/render/texture.hpp"
 #include "engine/render/window.hpp"
+#include "engine/scene/scene_manager.hpp"
 
 namespace {
 
@@ -77,6 +81,15 @@ struct BoxRoom {
   }
 };
 
+// CPU time of every thread (the software rasterizer's too): the work a frame takes, whatever
+// else the machine is busy with.
+double ProcessCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3);
+}
+
 void BM_Render2000Boxes(benchmark::State& state) {
   static BoxRoom room;
   if (!room.open) {
@@ -85,26 +98,56 @@ void BM_Render2000Boxes(benchmark::State& state) {
   }
   np::QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
   auto& rs = room.world.GetSystem<np::RenderSystem>();
-  // CPU time of every thread (the software rasterizer's too): the work a frame takes, whatever
-  // else the machine is busy with.
-  auto processCpuMs = [] {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
-            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3);
-  };
-  const double cpuBefore = processCpuMs();
+  const double cpuBefore = ProcessCpuMs();
   for (auto _ : state) {
     room.world.Step();
     rs.backend()->Finish();
   }
-  state.counters["all_threads_cpu_ms"] = (processCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
+  state.counters["all_threads_cpu_ms"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
   state.counters["draw_calls"] = rs.stats().drawCalls;
   state.counters["visible"] = rs.stats().visibleRenderers;
   state.counters["lights"] = rs.stats().lights;
   state.SetLabel(np::QualitySettings::current().name);
 }
 BENCHMARK(BM_Render2000Boxes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+struct HouseView {
+  np::World world;
+  bool open = false;
+  HouseView() : world(BoxRoom::Config()) {
+    np::Log::SetEcho(false);
+    np::ProjectSettings::Load();
+    np::WindowOptions o;
+    o.hidden = true;
+    o.width = 1280;
+    o.height = 720;
+    o.vSync = false;
+    open = np::Window::Open(world, o) &&
+           world.GetSystem<np::SceneManager>().LoadSceneFile(std::string(NIGHTPAW_SOURCE_DIR) + "/docs/pictures/views/hall.json");
+    if (open) world.StepFrames(3);
+  }
+};
+
+void BM_RenderHouseHallMedium(benchmark::State& state) {
+  static HouseView house;
+  if (!house.open) {
+    state.SkipWithError("no display, or the hall view did not load");
+    return;
+  }
+  np::QualitySettings::SetQualityLevel(1);
+  auto& rs = house.world.GetSystem<np::RenderSystem>();
+  rs.allowLightTarget = state.range(0) == 1;
+  house.world.StepFrames(2);
+  const double cpuBefore = ProcessCpuMs();
+  for (auto _ : state) {
+    house.world.Step();
+    rs.backend()->Finish();
+  }
+  state.counters["all_threads_cpu_ms"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
+  state.counters["draw_calls"] = rs.stats().drawCalls;
+  state.SetLabel(rs.allowLightTarget ? "light target and tone-mapping pass" : "tone-mapped in the shaders");
+}
+BENCHMARK(BM_RenderHouseHallMedium)->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 

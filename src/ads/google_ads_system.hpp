@@ -5,6 +5,7 @@
 
 #include "ads/ads_system.hpp"
 #include "platform/ad_services.hpp"
+#include "platform/platform.hpp"
 
 namespace nightpaw {
 
@@ -38,7 +39,9 @@ class GoogleMobileAdsConsentController : public np::Component {
 
 class GoogleMobileAdsController : public AdsSystemWithFormConsent {
  public:
-  float _timeWaitingInitialisation = 5;
+  // How long start-up gives the advert service to initialise once consent is settled. The
+  // desktop build shows no adverts between scenes, so it has nothing to wait for.
+  float _timeWaitingInitialisation = PlatformCode::Build == PlatformCode::STANDALONE ? 0.0f : 5.0f;
 
   // Also ready before its first frame when an earlier scene of this run settled consent.
   bool AdsSystemIsReady() override;

@@ -53,6 +53,7 @@ void FPSControllerPlayer::Start() {
     _heightCrounch = _heightNormal * 0.5f;
   }
   _moveSpeed = WalkSpeedNow();
+  _lastSafePosition = transform().position();
   _started = true;
   _canHandleWebGlTouches = true;
 }
@@ -227,6 +228,21 @@ void FPSControllerPlayer::FixedUpdate() {
   _velocity.y += _currentGravity * dt;
   if (auto* capsule = PlayerCharacterController.Get())
     if (capsule->enabled()) capsule->Move(_velocity * dt);
+  KeepTheWorldClosed(probe);
+}
+
+void FPSControllerPlayer::KeepTheWorldClosed(np::Vec3 probe) {
+  // Safe only with ground under the middle of the feet: at the lip of a hole the probe still
+  // touches the edge while the body is already going over it.
+  constexpr float kReach = 0.3f;
+  if (_isGrounded && !_playerAutomaticMove &&
+      np::Physics::Raycast(probe + np::Vec3(0, kReach, 0), -np::kUp, nullptr, kReach + GroundDistance + 0.1f, GroundLayers()))
+    _lastSafePosition = transform().position();
+  const np::Vec3 at = transform().position();
+  if (at.y >= _lastSafePosition.y - std::max(_fallRespawnDepth, 1.0f)) return;
+  np::Log::Info("Player fell below the floors at (", at.x, ", ", at.y, ", ", at.z, "); back at (", _lastSafePosition.x,
+                ", ", _lastSafePosition.y, ", ", _lastSafePosition.z, "), where he last stood");
+  TeleportTo(_lastSafePosition, transform().rotation(), true);
 }
 
 // ---- Crouch and speed ----
@@ -386,6 +402,7 @@ void FPSControllerPlayer::TeleportTo(np::Vec3 position, np::Quat rotation, bool 
     transform().SetLocalRotation(rotation);
   }
   _velocity = np::Vec3(0);
+  _lastSafePosition = transform().position();
   if (capsule) {
     capsule->SetEnabled(true);
     capsule->Move(np::Vec3(0));
@@ -607,7 +624,8 @@ NP_REGISTER(FPSControllerPlayer, Component) {
       .Field("_deceleration", &FPSControllerPlayer::_deceleration)
       .Field("_runstepLenghten", &FPSControllerPlayer::_runstepLenghten)
       .Field("_stepInterval", &FPSControllerPlayer::_stepInterval)
-      .Field("_mouseSmoothing", &FPSControllerPlayer::_mouseSmoothing);
+      .Field("_mouseSmoothing", &FPSControllerPlayer::_mouseSmoothing)
+      .Field("_fallRespawnDepth", &FPSControllerPlayer::_fallRespawnDepth);
   type.Operation("Crounch", &FPSControllerPlayer::Crounch).Operation("Walk", &FPSControllerPlayer::Walk)
       .Operation("Run", &FPSControllerPlayer::Run);
 }

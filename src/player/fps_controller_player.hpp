@@ -60,6 +60,9 @@ class FPSControllerPlayer : public np::Component {
   float _stepInterval = 3.0f;
   // Desktop feel: mouse look is smoothed over this time constant (seconds; 0 for raw).
   float _mouseSmoothing = 0.03f;
+  // The world is closed: a player this far below where he last stood on ground has fallen out of
+  // it (through a gap in the floors, or pushed through one) and is put back there.
+  float _fallRespawnDepth = 10;
 
   // Movement.
   void Crounch();
@@ -112,6 +115,8 @@ class FPSControllerPlayer : public np::Component {
   int RightFingerId() const { return rightFingerId; }
   np::Vec2 MoveInput() const { return moveInput; }
   float InAirTime() const { return inAirTime; }
+  // Where the player last stood with solid ground under the middle of his feet.
+  np::Vec3 LastSafePosition() const { return _lastSafePosition; }
   size_t TrackedWebTouchCount() const { return _previousTouchPositions.size(); }
 
   float CameraSencivity = 10;
@@ -134,6 +139,7 @@ class FPSControllerPlayer : public np::Component {
   void ProgressStepCycle(float speed);
   void ApplyPitch();
   void TeleportTo(np::Vec3 position, np::Quat rotation, bool spaceWorld);
+  void KeepTheWorldClosed(np::Vec3 probe);
   float WalkSpeedNow() const;
   uint32_t GroundLayers() const;
   np::Routine AutomaticMove(np::Ref<np::GameObject> finish, np::Ref<np::GameObject> lookPoint);
@@ -166,6 +172,7 @@ class FPSControllerPlayer : public np::Component {
   bool _started = false;
   bool _canHandleWebGlTouches = false;
   np::Vec2 _smoothedMouse{0};
+  np::Vec3 _lastSafePosition{0};
   mutable uint32_t _groundLayers = 0;
   mutable bool _groundLayersResolved = false;
   np::Ref<EyeLooker> _eyeLooker;

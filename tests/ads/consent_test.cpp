@@ -134,6 +134,22 @@ TEST_F(ConsentTest, AFirstRunElsewhereGathersTheFormAndStartsAfterTheInitialisat
   EXPECT_EQ(LocalAdServices::CountCalls("consent.update"), 1);
 }
 
+TEST_F(ConsentTest, TheDesktopBuildWaitsForNoAdvertInitialisation) {
+  AdsSystemChooser* chooser = StartUp();
+  ASSERT_NE(chooser, nullptr);
+  auto* google = dynamic_cast<GoogleMobileAdsController*>(chooser->GetAdsSystem());
+  ASSERT_NE(google, nullptr);
+  const double took = StepUntil([&] { return !finished.empty(); }, 10);
+  if (PlatformCode::Build == PlatformCode::STANDALONE) {
+    EXPECT_EQ(google->_timeWaitingInitialisation, 0.0f);
+    EXPECT_LE(took, 0.6) << "only the consent service's own answers";
+  } else {
+    EXPECT_EQ(google->_timeWaitingInitialisation, 5.0f);
+    EXPECT_GE(took, 5.0);
+  }
+  EXPECT_EQ(finished, std::vector<bool>{true});
+}
+
 TEST_F(ConsentTest, AConsentErrorLeavesAdsOffAndTheFormIsOfferedAgainAfterEachInterstitial) {
   Services().consent.formError = "The form could not be loaded";
   const bool ok = LoadScene(R"({"objects": [
@@ -287,7 +303,8 @@ TEST_F(StartUpScenesTest, ElsewhereStartUpGoesOnOnceTheConsentFormIsSettled) {
   ASSERT_GE(StepUntil([&] { return Active() != "PreloadScene"; }, 15), 0);
   EXPECT_TRUE(world.FindComponents<PolicyShower>().empty());
   EXPECT_TRUE(GameSessionData::AdConsentWasShowed);
-  EXPECT_TRUE(GameSessionData::AdIsInit);
+  // The desktop build goes on without waiting for the service to start; it starts all the same.
+  EXPECT_GE(StepUntil([&] { return GameSessionData::AdIsInit; }, 2), 0);
 }
 
 TEST_F(StartUpScenesTest, AnAnswerInThePolicySceneIsKeptAndLeadsToTheMenu) {

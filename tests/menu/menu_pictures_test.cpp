@@ -11,6 +11,7 @@
 #include "localization/localized_text.hpp"
 #include "ui/settings/setting_menus.hpp"
 #include "session/game_prefs.hpp"
+#include "session/start_cut_scene_manager.hpp"
 #include "ui/prompts.hpp"
 #include "ui/ui_interfaces.hpp"
 #include "support/localized_world.hpp"
@@ -72,6 +73,37 @@ class MenuPictureTest : public test::LocalizedWorldTest {
   }
   Picture picture;
 };
+
+// Warm, bright pixels: lit windows.
+float WarmShare(const Picture& p) {
+  int warm = 0;
+  for (size_t i = 0; i < p.rgba.size(); i += 4)
+    if (p.rgba[i] > 170 && p.rgba[i] > p.rgba[i + 2] + 70) ++warm;
+  return static_cast<float>(warm) / static_cast<float>(p.rgba.size() / 4);
+}
+
+TEST_F(MenuPictureTest, TheFirstMinuteShowsTheNameThenTheHouseAtNightAndSkipsToTheMenu) {
+  LoadLanguage("EN");
+  auto& scenes = np::SceneManager::Get();
+  ASSERT_TRUE(scenes.LoadScene("PreloadScene"));
+  world.StepFrames(2);
+  ASSERT_GT(picture.width, 0);
+  EXPECT_GT(picture.BrightShare(0.35f, 0.55f, 0.2f, 0.8f), 0.05f) << "the game's name, not a black screen";
+  EXPECT_LT(picture.LumaAt(0.05f, 0.9f), 0.05f) << "on a dark screen";
+
+  ASSERT_TRUE(world.StepUntil([&] { return scenes.activeSceneName() == "StartScene"; }, 60 * 5));
+  world.StepSeconds(2);
+  const std::string dir = np::test::GeneratedDir() + "/test-pictures";
+  std::filesystem::create_directories(dir);
+  world.GetSystem<np::RenderSystem>().SaveScreenshot(dir + "/opening.png");
+  EXPECT_GT(WarmShare(picture), 0.005f) << "the house's lit windows";
+  EXPECT_LT(picture.LumaAt(0.9f, 0.08f), 0.1f) << "a night sky";
+
+  auto managers = world.FindComponents<StartCutSceneManager>();
+  ASSERT_EQ(managers.size(), 1u);
+  managers.front()->Skip();
+  EXPECT_TRUE(world.StepUntil([&] { return scenes.activeSceneName() == "MenuScene"; }, 60 * 5)) << "skipped to the menu";
+}
 
 TEST_F(MenuPictureTest, MainMenuInEnglishAndArabic) {
   for (const char* lang : {"EN", "AR"}) {

@@ -33,6 +33,9 @@ const char* kRoom = R"(,
   {"name": "WallSouth", "position": [0, 1, 5.2], "components": [{"type": "BoxCollider", "size": [11, 2, 0.4]}]},
   {"name": "WallEast", "position": [5.2, 1, 0], "components": [{"type": "BoxCollider", "size": [0.4, 2, 11]}]},
   {"name": "WallWest", "position": [-5.2, 1, 0], "components": [{"type": "BoxCollider", "size": [0.4, 2, 11]}]},
+  {"name": "Ledge", "layer": "Ground", "position": [100, -0.5, 0], "components": [{"type": "BoxCollider", "size": [4, 1, 4]}]},
+  {"name": "LedgeAboveRoom", "layer": "Ground", "position": [200, -0.5, 0], "components": [{"type": "BoxCollider", "size": [4, 1, 4]}]},
+  {"name": "RoomBelow", "layer": "Ground", "position": [200, -3.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
   {"name": "Controls", "id": "controls", "template": "templates/player/player_controls.json",
    "overrides": [{"path": "Crouch", "type": "CrounchButton", "_fPS": "@player:FPSControllerPlayer"}]})";
 
@@ -238,6 +241,54 @@ TEST_F(ControllerTest, KeysWalkAndTheWallsStopThePlayer) {
   EXPECT_LT(Position().x, 5.0f - 0.3f + 0.05f) << "the capsule stops at the wall";
   EXPECT_NEAR(Position().z, start.z, 0.05f);
   EXPECT_GE(steps, 3);
+}
+
+// A 4 m ledge over nothing, and one over a room 3 m below: falling out of the world puts the player
+// back where he last stood, a fall onto a floor below does not.
+TEST_F(ControllerTest, AFallOutOfTheWorldEndsWhereThePlayerLastStood) {
+  Start();
+  struct Case {
+    const char* name;
+    float site;          // the ledge's x
+    bool walkOffTheEdge;  // else the body is pushed through the ledge
+    bool outOfTheWorld;
+  };
+  for (const Case c : {Case{"walks off the ledge", 100, true, true}, Case{"pushed through the ledge", 100, false, true},
+                       Case{"walks off onto the floor below", 200, true, false}}) {
+    SCOPED_TRACE(c.name);
+    np::Log::Clear();
+    np::GameObject* spot = world.CreateObject("Spot");
+    spot->transform().SetPosition(Vec3(c.site, 0.05f, 0));
+    fps->PortingPlayer(spot, true);
+    world.StepSeconds(0.5);
+    ASSERT_TRUE(fps->IsGrounded());
+    if (c.walkOffTheEdge) {
+      std::vector<std::string> errors;
+      std::ostringstream script;
+      script << 'f' << world.frame() + 1 << " key w down\n" << 'f' << world.frame() + 110 << " key w up\n";
+      input().AddSource(np::ScriptedInput::Parse(script.str(), errors));
+      ASSERT_TRUE(errors.empty());
+    } else {
+      brain->transform().SetPosition(Vec3(c.site, -3.2f, 0));  // under the ledge, head and all
+    }
+    float lowest = Position().y;
+    for (int f = 0; f < 60 * 6; ++f) {
+      world.Step();
+      lowest = std::min(lowest, Position().y);
+    }
+    const bool respawned = np::Log::Contains("Player fell below the floors", np::LogLevel::Info);
+    EXPECT_EQ(respawned, c.outOfTheWorld);
+    EXPECT_TRUE(fps->IsGrounded()) << "standing again, not falling for ever";
+    if (c.outOfTheWorld) {
+      EXPECT_GT(lowest, -fps->_fallRespawnDepth - 2) << "caught soon after the depth";
+      EXPECT_LT(std::abs(Position().x - c.site), 2.0f) << "back on the ledge";
+      EXPECT_NEAR(Position().y, 0, 0.3f);
+      EXPECT_LT(glm::distance(Position(), fps->LastSafePosition()), 0.05f);
+    } else {
+      EXPECT_NEAR(Position().y, -3, 0.3f) << "landed in the room below";
+    }
+    world.Destroy(spot);
+  }
 }
 
 TEST_F(ControllerTest, AnAutomaticWalkArrivesEvenAtALowFrameRate) {

@@ -9,6 +9,7 @@
 #include "engine/render/quality.hpp"
 #include "engine/render/render_settings.hpp"
 #include "engine/render/render_system.hpp"
+#include "engine/render/tone_curve.hpp"
 #include "engine/render/ui_draw.hpp"
 #include "engine/render/window.hpp"
 #include "engine/scene/layers.hpp"
@@ -133,6 +134,95 @@ TEST_F(RenderTest, QualityStepsUpAndDownWithinItsLevels) {
   EXPECT_TRUE(QualitySettings::current().shadows);
   EXPECT_GT(QualitySettings::levels()[2].particleBudget, QualitySettings::levels()[0].particleBudget);
   EXPECT_EQ(QualitySettings::names(), (std::vector<std::string>{"Low", "Medium", "High"}));
+}
+
+TEST(ToneCurveTest, FilmicCurveValuesOrderAndExposure) {
+  struct Case {
+    float light, screen;
+  };
+  // Black stays black, mid-grey light lands near a quarter, and the top rolls off below 1.
+  for (const Case c : {Case{0, 0}, Case{0.18f, 0.2669f}, Case{1, 0.8038f}, Case{4, 0.9734f}, Case{100, 1}})
+    EXPECT_NEAR(tone::Filmic(c.light), c.screen, 2e-3f) << c.light;
+  EXPECT_EQ(tone::Filmic(-1), 0.0f);
+  float previous = -1;
+  for (float x = 0; x < 20; x += 0.01f) {
+    const float y = tone::Filmic(x);
+    EXPECT_GE(y, previous) << "never darker for more light, at " << x;
+    EXPECT_LE(y, 1.0f);
+    previous = y;
+  }
+  for (float y : {0.001f, 0.02f, 0.25f, 0.6f, 0.95f})
+    EXPECT_NEAR(tone::Filmic(tone::InverseFilmic(y)), y, 1e-4f) << "the inverse shows authored colours as authored";
+  EXPECT_NEAR(tone::Filmic(tone::InverseFilmic(1)), 1, 2e-3f);
+  // Exposure multiplies the light; more exposure, brighter, and the same light at twice the
+  // exposure is twice the light.
+  for (float x : {0.003f, 0.05f, 0.4f}) {
+    EXPECT_GT(tone::ToScreen(x, 3), tone::ToScreen(x, 1.5f));
+    EXPECT_FLOAT_EQ(tone::ToScreen(x, 2), tone::ToScreen(2 * x, 1));
+  }
+  EXPECT_EQ(tone::ToScreen(0.5f, 0), 0.0f);
+}
+
+TEST_F(RenderTest, BrightnessOutlivesTheSceneSettingsAndStaysInItsRange) {
+  RenderSettings::SetBrightness(1.5f);
+  GameObject* g = world.CreateObject("Settings");
+  auto* settings = g->AddComponent<RenderSettings>();
+  settings->_exposure = 2;
+  settings->OnEnable();
+  EXPECT_FLOAT_EQ(RenderSettings::brightness(), 1.5f) << "a scene's settings leave the player's brightness alone";
+  EXPECT_FLOAT_EQ(RenderSettings::effectiveExposure(), 3.0f);
+  struct Case {
+    float asked, kept;
+  };
+  for (const Case c : {Case{0.5f, 0.5f}, Case{0, 0.25f}, Case{-3, 0.25f}, Case{100, 4}, Case{std::nanf(""), 1}}) {
+    RenderSettings::SetBrightness(c.asked);
+    EXPECT_FLOAT_EQ(RenderSettings::brightness(), c.kept) << c.asked;
+  }
+  RenderSettings::SetExposure(-1);
+  EXPECT_EQ(RenderSettings::exposure(), 0.0f);
+}
+
+TEST_F(RenderTest, AFlickeringLampDipsRepeatsExactlyAndGivesBackItsIntensity) {
+  auto makeLamp = [&](const char* name, int seed) {
+    Light* l = AddLight(world, LightType::Point, {0, 2, 0}, {}, Color::White(), 2, 5);
+    l->gameObject().SetName(name);
+    auto* f = l->gameObject().AddComponent<LightFlicker>();
+    f->_seed = seed;
+    f->Awake();
+    return std::pair{l, f};
+  };
+  auto [lamp, flicker] = makeLamp("Hall", 7);
+  auto [twin, twinFlicker] = makeLamp("Hall", 7);
+  auto [other, otherFlicker] = makeLamp("Kitchen", 8);
+  std::vector<float> seen;
+  int outages = 0, differ = 0;
+  for (int f = 0; f < 60 * 30; ++f) {
+    world.Step();
+    const float i = lamp->intensity();
+    seen.push_back(i);
+    EXPECT_EQ(i, twin->intensity()) << "the same seed flickers the same";
+    EXPECT_LE(i, 2.0f);
+    EXPECT_GE(i, 2.0f * flicker->_outageLevel - 1e-5f);
+    if (i < 2.0f * 0.1f) ++outages;
+    if (std::abs(i - other->intensity()) > 1e-3f) ++differ;
+  }
+  EXPECT_GT(*std::max_element(seen.begin(), seen.end()) - *std::min_element(seen.begin(), seen.end()), 0.4f) << "it dips";
+  EXPECT_GT(outages, 0) << "it goes out now and then";
+  EXPECT_LT(outages, 60 * 30 / 5) << "but not often";
+  EXPECT_GT(differ, 60 * 30 / 2) << "another seed, another pattern";
+  // The pattern depends on the time alone, not on how it was stepped.
+  EXPECT_EQ(flicker->FactorAt(12.345), flicker->FactorAt(12.345));
+  EXPECT_EQ(flicker->FactorAt(3.0), twinFlicker->FactorAt(3.0));
+  flicker->SetEnabled(false);
+  EXPECT_EQ(lamp->intensity(), 2.0f) << "disabled, the lamp has its own intensity back";
+  (void)otherFlicker;
+}
+
+TEST_F(RenderTest, AFlickerWithoutALightSaysSo) {
+  GameObject* g = world.CreateObject("Candle");
+  g->AddComponent<LightFlicker>();
+  world.Step();
+  EXPECT_TRUE(Log::Contains("LightFlicker on \"Candle\": no Light on the object", LogLevel::Error));
 }
 
 }  // namespace

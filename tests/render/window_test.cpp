@@ -37,6 +37,15 @@ struct Picture {
 
 float Luma(Vec3 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
+// The median grey level of a picture, 0..255.
+int MedianLuma(const Picture& p) {
+  std::vector<int> l;
+  for (size_t i = 0; i < p.rgba.size(); i += 4)
+    l.push_back(static_cast<int>(Luma(Vec3(p.rgba[i], p.rgba[i + 1], p.rgba[i + 2]))));
+  std::nth_element(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(l.size() / 2), l.end());
+  return l.empty() ? 0 : l[l.size() / 2];
+}
+
 std::string OutputPath(const std::string& name) {
   const std::string dir = test::GeneratedDir() + "/test-pictures";
   std::filesystem::create_directories(dir);
@@ -99,6 +108,83 @@ TEST_F(WindowTest, DarkRoomShowsGeometryLightAndFog) {
   for (size_t i = 0; i < picture.rgba.size(); i += 4)
     colours.insert(picture.rgba[i] | (picture.rgba[i + 1] << 8) | (picture.rgba[i + 2] << 16));
   EXPECT_GT(colours.size(), 500u);
+}
+
+// A room at night with the scene defaults: dark walls and floor, one weak lamp in a corner. It must
+// read (its median grey in the band a phone shows in daylight) on both tone-mapping paths, which
+// agree, and the brightness setting must brighten it.
+TEST_F(WindowTest, ADarkRoomReadsAtTheDefaultExposure) {
+  auto wall = Colored({0.45f, 0.42f, 0.38f}, "procedural:plaster");
+  auto floor = Colored({0.5f, 0.38f, 0.28f}, "procedural:wood");
+  AddMesh(world, "Floor", Mesh::Primitive(PrimitiveType::Box), {0, -0.05f, 0}, {6, 0.1f, 6}, floor);
+  AddMesh(world, "Ceiling", Mesh::Primitive(PrimitiveType::Box), {0, 2.65f, 0}, {6, 0.1f, 6}, wall);
+  AddMesh(world, "Back", Mesh::Primitive(PrimitiveType::Box), {0, 1.3f, -3}, {6, 2.6f, 0.1f}, wall);
+  AddMesh(world, "Left", Mesh::Primitive(PrimitiveType::Box), {-3, 1.3f, 0}, {0.1f, 2.6f, 6}, wall);
+  AddMesh(world, "Right", Mesh::Primitive(PrimitiveType::Box), {3, 1.3f, 0}, {0.1f, 2.6f, 6}, wall);
+  AddMesh(world, "Chest", Mesh::Primitive(PrimitiveType::Box), {-1, 0.4f, -2}, {1.2f, 0.8f, 0.6f}, Colored({0.3f, 0.2f, 0.15f}));
+  AddLight(world, LightType::Point, {2.2f, 2, -2.2f}, {}, {1, 0.8f, 0.55f}, 0.8f, 5);
+  Camera* eyes = AddCamera(world, "Eyes", {0, 1.6f, 2.5f}, {-8, 0, 0});
+  eyes->_backgroundColor = Color::Black();
+
+  int median[3] = {};
+  for (int level = 0; level < 3; ++level) {
+    QualitySettings::SetQualityLevel(level);
+    world.Step();
+    ASSERT_GT(picture.width, 0);
+    median[level] = MedianLuma(picture);
+    if (level == 1) WritePng(OutputPath("dark_room_default_exposure.png"), picture.width, picture.height, picture.rgba);
+  }
+  for (int level = 0; level < 3; ++level) {
+    EXPECT_GE(median[level], 40) << QualitySettings::levels()[static_cast<size_t>(level)].name << ": too dark to read";
+    EXPECT_LE(median[level], 90) << QualitySettings::levels()[static_cast<size_t>(level)].name << ": no longer night";
+  }
+  EXPECT_NEAR(median[0], median[1], 6) << "the Low path tone-maps like the light target";
+
+  QualitySettings::SetQualityLevel(1);
+  RenderSettings::SetBrightness(2);
+  world.Step();
+  EXPECT_GT(MedianLuma(picture), median[1] + 15) << "the brightness setting brightens the picture";
+  RenderSettings::SetBrightness(0.5f);
+  world.Step();
+  EXPECT_LT(MedianLuma(picture), median[1] - 10);
+}
+
+// Two grey boxes and no lamp: the one inside a room's ambient zone takes its ambient, the other the
+// scene's, and neither goes below the ambient floor.
+TEST_F(WindowTest, AnAmbientZoneLightsWhatIsInsideIt) {
+  QualitySettings::SetQualityLevel(1);
+  RenderSettings::SetAmbientLight({0, 0, 0, 1});
+  RenderSettings::SetAmbientFloor({0.1f, 0.1f, 0.1f, 1});
+  Camera* eyes = AddCamera(world, "Eyes", {0, 1, 6}, {0, 0, 0});
+  eyes->_backgroundColor = Color::Black();
+  auto grey = Colored({0.8f, 0.8f, 0.8f});
+  AddMesh(world, "InTheRoom", Mesh::Primitive(PrimitiveType::Box), {-1.2f, 1, 0}, Vec3(1), grey);
+  AddMesh(world, "Outside", Mesh::Primitive(PrimitiveType::Box), {1.2f, 1, 0}, Vec3(1), grey);
+  GameObject* room = world.CreateObject("Kitchen");
+  room->transform().SetPosition({-1.5f, 1, 0});
+  auto* zone = room->AddComponent<AmbientZone>();
+  zone->_size = {2, 3, 3};
+  zone->_ambientLight = {0.5f, 0.45f, 0.4f, 1};
+  GameObject* pantry = world.CreateObject("Pantry");
+  pantry->transform().SetPosition({-1.2f, 1, 0});
+  auto* inner = pantry->AddComponent<AmbientZone>();
+  inner->_size = {1.5f, 1.5f, 1.5f};
+  inner->_ambientLight = {0.2f, 0.5f, 0.2f, 1};
+  inner->SetEnabled(false);
+  world.Step();
+  ASSERT_GT(picture.width, 0);
+  const Vec2 inRoom(eyes->WorldToScreenPoint({-1.2f, 1, 0.5f})), outside(eyes->WorldToScreenPoint({1.2f, 1, 0.5f}));
+  const float roomLuma = Luma(picture.At(inRoom)), outsideLuma = Luma(picture.At(outside));
+  EXPECT_GT(roomLuma, outsideLuma + 0.2f) << "the zone's ambient";
+  EXPECT_GT(outsideLuma, 0.03f) << "the floor holds outside every zone";
+  inner->SetEnabled(true);
+  world.Step();
+  const Vec3 greenish = picture.At(inRoom);
+  EXPECT_GT(greenish.g, greenish.r + 0.1f) << "the smallest zone holding the box wins";
+  zone->SetEnabled(false);
+  inner->SetEnabled(false);
+  world.Step();
+  EXPECT_NEAR(Luma(picture.At(inRoom)), outsideLuma, 0.02f) << "without zones, the scene's ambient";
 }
 
 TEST_F(WindowTest, CullingMaskHidesALayerInOneViewport) {

@@ -33,4 +33,34 @@ class Light : public Component {
   void OnDisable() override;
 };
 
+// Makes the Light on its object flicker: its intensity dips by up to `_depth` of itself, changing
+// `_rate` times a second, and goes almost out for a moment now and then (`_outageChance` of the
+// changes). The pattern is a function of the scene's scaled time and the seed, so a run repeats
+// exactly whatever the frame rate. Seed 0 takes one from the object's name, so that two lamps
+// don't flicker together. The light's intensity when the flicker is enabled is its base, and is
+// given back when it is disabled.
+class LightFlicker : public Component {
+ public:
+  float _depth = 0.35f;
+  float _rate = 9;
+  float _outageChance = 0.04f;
+  float _outageLevel = 0.05f;  // of the base, during an outage
+  int _seed = 0;
+
+  float baseIntensity() const { return base_; }
+  void SetBaseIntensity(float intensity) { base_ = intensity; }
+  // The share of the base intensity the light has at a time (seconds of scaled time).
+  float FactorAt(double time) const;
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  Ref<Light> light_;
+  float base_ = 1;
+  uint64_t seed_ = 0;
+};
+
 }  // namespace np

@@ -8,9 +8,9 @@ namespace np {
 
 const std::vector<QualityLevel>& QualitySettings::levels() {
   static const std::vector<QualityLevel> kLevels = {
-      {"Low", false, 512, false, 0.35f, 8, 2, 0.75f},
-      {"Medium", true, 512, false, 0.7f, 8, 3, 1.0f},
-      {"High", true, 1024, true, 1.0f, 8, 4, 1.0f},
+      {"Low", false, 512, false, 0.35f, 8, 2, 0.75f, false},
+      {"Medium", true, 512, false, 0.7f, 8, 3, 1.0f, true},
+      {"High", true, 1024, true, 1.0f, 8, 4, 1.0f, true},
   };
   return kLevels;
 }

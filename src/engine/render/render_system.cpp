@@ -41,6 +41,8 @@ void RenderSystem::Remove(Light* l) { RemoveOne(lights_, l); }
 void RenderSystem::Add(Renderer* r) { AddUnique(renderers_, r); }
 void RenderSystem::Remove(Renderer* r) { RemoveOne(renderers_, r); }
 void RenderSystem::Add(ParticleSystem* p) { AddUnique(particles_, p); }
+void RenderSystem::Add(AmbientZone* z) { AddUnique(zones_, z); }
+void RenderSystem::Remove(AmbientZone* z) { RemoveOne(zones_, z); }
 void RenderSystem::Remove(ParticleSystem* p) { RemoveOne(particles_, p); }
 
 std::vector<Camera*> RenderSystem::SortedCameras() const {

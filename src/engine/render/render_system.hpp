@@ -55,6 +55,9 @@ class RenderSystem final : public EngineSystem {
   void Remove(Renderer* r);
   void Add(ParticleSystem* p);
   void Remove(ParticleSystem* p);
+  void Add(AmbientZone* z);
+  void Remove(AmbientZone* z);
+  const std::vector<AmbientZone*>& ambientZones() const { return zones_; }
   const std::vector<Camera*>& cameras() const { return cameras_; }
   const std::vector<Light*>& lights() const { return lights_; }
   const std::vector<Renderer*>& renderers() const { return renderers_; }
@@ -69,6 +72,9 @@ class RenderSystem final : public EngineSystem {
   Environment& environment() { return environment_; }
   UiDrawList& uiDrawList() { return ui_; }
   int qualityLevel = 2;
+  float brightness = 1;  // the player's setting (RenderSettings::SetBrightness); scenes keep it
+  // Off: every level tone-maps in its shaders, as Low does (benchmarks compare the two paths).
+  bool allowLightTarget = true;
 
   void SetBackend(std::unique_ptr<RenderBackend> backend);
   RenderBackend* backend() const { return backend_.get(); }
@@ -92,6 +98,7 @@ class RenderSystem final : public EngineSystem {
   std::vector<Light*> lights_;
   std::vector<Renderer*> renderers_;
   std::vector<ParticleSystem*> particles_;
+  std::vector<AmbientZone*> zones_;
   Environment environment_;
   UiDrawList ui_;
   std::unique_ptr<RenderBackend> backend_;

@@ -17,6 +17,7 @@
 #include "engine/render/particles.hpp"
 #include "engine/render/quality.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/tone_curve.hpp"
 
 namespace np {
 namespace {
@@ -27,6 +28,14 @@ constexpr int kMaxLights = 8;
 Vec3 ToLinear(Color c) {
   const Vec3 v = glm::max(Vec3(c.r, c.g, c.b), Vec3(0));
   return v * v;
+}
+
+// An authored screen colour as the light that the filmic curve shows as that colour at the given
+// exposure.
+Vec3 ScreenColorAsLight(Color c, float exposure) {
+  const Vec3 lin = ToLinear(c);
+  const float inv = exposure > 0 ? 1 / exposure : 0;
+  return Vec3(tone::InverseFilmic(lin.x), tone::InverseFilmic(lin.y), tone::InverseFilmic(lin.z)) * inv;
 }
 
 GLuint Compile(GLenum kind, const std::string& src, std::string& error) {
@@ -79,34 +88,47 @@ bool Link(Program& prog, const std::string& prefix, const char* vs, const char* 
   return true;
 }
 
+// An offscreen target; its colour is a texture so that the tone-mapping pass can read it.
 struct Target {
   GLuint fbo = 0, color = 0, depth = 0;
   int width = 0, height = 0;
   bool hasDepth = false;
-  void Ensure(int w, int h, bool withDepth) {
-    if (fbo && w == width && h == height && withDepth == hasDepth) return;
+  GLenum format = GL_RGBA8;
+  // Answers false when the target can't be drawn to (a float format the device lacks).
+  bool Ensure(int w, int h, bool withDepth, GLenum colorFormat = GL_RGBA8) {
+    if (fbo && w == width && h == height && withDepth == hasDepth && colorFormat == format) return true;
     Release();
     width = w;
     height = h;
     hasDepth = withDepth;
+    format = colorFormat;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glGenTextures(1, &color);
+    glBindTexture(GL_TEXTURE_2D, color);
+    const bool half = colorFormat == GL_RGBA16F;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(colorFormat), w, h, 0, GL_RGBA, half ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
     if (withDepth) {
       glGenRenderbuffers(1, &depth);
       glBindRenderbuffer(GL_RENDERBUFFER, depth);
       glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
     }
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-      Log::Error("Renderer: offscreen target ", w, "x", h, " is incomplete");
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      if (!half) Log::Error("Renderer: offscreen target ", w, "x", h, " is incomplete");
+      Release();
+      return false;
+    }
+    return true;
   }
   void Release() {
     if (fbo) glDeleteFramebuffers(1, &fbo);
-    if (color) glDeleteRenderbuffers(1, &color);
+    if (color) glDeleteTextures(1, &color);
     if (depth) glDeleteRenderbuffers(1, &depth);
     fbo = color = depth = 0;
   }
@@ -137,6 +159,7 @@ struct Batch {
 struct Instance {
   Mat4 model;
   Vec4 lights;
+  Vec4 ambient;  // rgb: the ambient light of the object's region (its zone's or the scene's)
 };
 constexpr int kLightsPerObject = 4;
 
@@ -150,12 +173,21 @@ struct ParticleVertex {
 
 struct GlRenderer::Impl {
   std::string prefix;
-  // Lit programs by [cut-out][shadow kind: none, hard, soft].
-  Program litVariants[2][3];
+  // Lit programs by [writes light (for the tone-mapping pass)][cut-out][shadow kind: none, hard, soft].
+  Program litVariants[2][2][3];
+  Program particleVariants[2];  // [writes light]
   int shadowKind = 0;
+  bool lightTarget = false;  // this frame draws light into a half-float target
+  bool lightTargetFailed = false;  // the device can't draw to one: tone-map in the shaders
+  float sceneExposure = 1;  // this frame's, without the player's brightness
+  float exposure = 1;       // with it
+  const Environment* env = nullptr;                 // this frame's
+  const std::vector<AmbientZone*>* zones = nullptr;  // this frame's
   Program* active = nullptr;  // the lit variant in use
-  Program depth, ui, particle;
-  Program& Lit(bool cutout) { return litVariants[cutout ? 1 : 0][shadowKind]; }
+  Program depth, ui, toneMap;
+  GLuint screenVao = 0;
+  Program& Lit(bool cutout) { return litVariants[lightTarget ? 1 : 0][cutout ? 1 : 0][shadowKind]; }
+  Program& Particle() { return particleVariants[lightTarget ? 1 : 0]; }
   Target scene, output;
   Target* drawTarget = &scene;  // where the cameras draw: the output itself at full render scale
   GLuint shadowFbo = 0, shadowTex = 0;
@@ -241,7 +273,7 @@ struct GlRenderer::Impl {
       glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
       glEnableVertexAttribArray(2);
       glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
-      for (GLuint a = 3; a < 8; ++a) {
+      for (GLuint a = 3; a < 9; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
       }
@@ -254,7 +286,7 @@ struct GlRenderer::Impl {
   void PointInstances(uint32_t first) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const size_t base = static_cast<size_t>(first) * sizeof(Instance);
-    for (GLuint c = 0; c < 5; ++c)
+    for (GLuint c = 0; c < 6; ++c)
       glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<void*>(base + c * sizeof(Vec4)));
   }
 
@@ -321,6 +353,14 @@ struct GlRenderer::Impl {
     return out;
   }
 
+  // The ambient light of the region a renderer's middle is in, never below the scene's floor.
+  Vec4 AmbientFor(const Renderer& r) const {
+    const AmbientZone* zone = zones->empty() ? nullptr : AmbientZone::ZoneAt(*zones, r.bounds().center);
+    const Vec3 light = zone ? ToLinear(zone->_ambientLight) * std::max(zone->_ambientIntensity, 0.0f)
+                            : ToLinear(env->ambientLight) * std::max(env->ambientIntensity, 0.0f);
+    return Vec4(glm::max(light, ToLinear(env->ambientFloor)), 0);
+  }
+
   // Collects a camera's (or a light's) draws: opaque ones batched by mesh, sub-mesh and material.
   void Collect(const std::vector<Renderer*>& visible, Vec3 eye, bool shadowPass) {
     instances.clear();
@@ -365,7 +405,8 @@ struct GlRenderer::Impl {
       b.key = key;
       b.first = static_cast<uint32_t>(instances.size());
       for (const Renderer* r : groups[key]) {
-        instances.push_back({r->transform().localToWorldMatrix(), shadowPass ? Vec4(-1) : LightsFor(*r)});
+        instances.push_back({r->transform().localToWorldMatrix(), shadowPass ? Vec4(-1) : LightsFor(*r),
+                             shadowPass ? Vec4(0) : AmbientFor(*r)});
         b.castShadows |= r->_castShadows;
       }
       b.count = static_cast<uint32_t>(instances.size()) - b.first;
@@ -397,7 +438,7 @@ struct GlRenderer::Impl {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureId(m.mainTexture.get()));
     glUniform4f(lit["uColor"], m.color.r, m.color.g, m.color.b, m.color.a);
-    const Vec3 e = ToLinear(m.emission);
+    const Vec3 e = ScreenColorAsLight(m.emission, sceneExposure);
     glUniform3f(lit["uEmission"], e.x, e.y, e.z);
     glUniform4f(lit["uUvST"], m.tiling.x, m.tiling.y, m.offset.x, m.offset.y);
     glUniform1i(lit["uMode"], static_cast<int>(m.mode));
@@ -504,8 +545,8 @@ struct GlRenderer::Impl {
     glUniformMatrix4fv(lit["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
     const Vec3 eye = cam.transform().position();
     glUniform3f(lit["uEye"], eye.x, eye.y, eye.z);
-    const Vec3 amb = ToLinear(env.ambientLight) * env.ambientIntensity;
-    glUniform3f(lit["uAmbient"], amb.x, amb.y, amb.z);
+    glUniform1f(lit["uExposure"], exposure);
+    glUniform1f(lit["uInvSceneExposure"], sceneExposure > 0 ? 1 / sceneExposure : 0);
     Vec4 pos[kMaxLights], dir[kMaxLights], col[kMaxLights], cone[kMaxLights];
     const int n = std::min(static_cast<int>(lights.size()), kMaxLights);
     for (int i = 0; i < n; ++i) {
@@ -533,7 +574,7 @@ struct GlRenderer::Impl {
     glUniform1i(lit["uShadowMap"], 1);
     glUniform1i(lit["uTex"], 0);
     SetFog(lit, env);
-    const Vec3 fc = ToLinear(env.fogColor);
+    const Vec3 fc = ScreenColorAsLight(env.fogColor, sceneExposure);
     glUniform3f(lit["uFogColor"], fc.x, fc.y, fc.z);
   }
 
@@ -548,7 +589,9 @@ struct GlRenderer::Impl {
       if (ps->particles().empty() || !((mask >> ps->gameObject().layer()) & 1u)) continue;
       if (!begun) {
         begun = true;
+        Program& particle = Particle();
         glUseProgram(particle.id);
+        glUniform1f(particle["uInvSceneExposure"], sceneExposure > 0 ? 1 / sceneExposure : 0);
         glUniformMatrix4fv(particle["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
         glUniform3f(particle["uEye"], eye.x, eye.y, eye.z);
         SetFog(particle, env);
@@ -572,7 +615,7 @@ struct GlRenderer::Impl {
         const Vec3 a = c - right * s - up * s, b = c + right * s - up * s, cc = c + right * s + up * s, d = c - right * s + up * s;
         verts.insert(verts.end(), {{a, {0, 1}, cv}, {b, {1, 1}, cv}, {cc, {1, 0}, cv}, {a, {0, 1}, cv}, {cc, {1, 0}, cv}, {d, {0, 0}, cv}});
       }
-      glUniform1i(particle["uAdditive"], ps->_additive ? 1 : 0);
+      glUniform1i(Particle()["uAdditive"], ps->_additive ? 1 : 0);
       if (ps->_additive)
         glBlendFunc(GL_ONE, GL_ONE);
       else
@@ -604,7 +647,8 @@ struct GlRenderer::Impl {
       case CameraClearFlags::Skybox:
       case CameraClearFlags::SolidColor: {
         const Color c = cam._clearFlags == CameraClearFlags::Skybox && env.fog ? env.fogColor : cam._backgroundColor;
-        glClearColor(c.r, c.g, c.b, 1);
+        const Vec3 clear = lightTarget ? ScreenColorAsLight(c, sceneExposure) : Vec3(c.r, c.g, c.b);
+        glClearColor(clear.x, clear.y, clear.z, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         break;
       }
@@ -639,7 +683,8 @@ struct GlRenderer::Impl {
     // Transparent surfaces one by one, far to near, without writing depth.
     if (!transparent.empty()) {
       instances.clear();
-      for (const Renderer* tr : transparent) instances.push_back({tr->transform().localToWorldMatrix(), LightsFor(*tr)});
+      for (const Renderer* tr : transparent)
+        instances.push_back({tr->transform().localToWorldMatrix(), LightsFor(*tr), AmbientFor(*tr)});
       UploadInstances();
       glDepthMask(GL_FALSE);
       for (size_t i = 0; i < transparent.size(); ++i) {
@@ -715,16 +760,17 @@ GlRenderer::~GlRenderer() {
   if (!s.context || s.context != CurrentGlContext()) return;
   s.scene.Release();
   s.output.Release();
-  for (auto& row : s.litVariants)
-    for (Program& p : row)
-      if (p.id) glDeleteProgram(p.id);
-  for (GLuint p : {s.depth.id, s.ui.id, s.particle.id})
+  for (auto& target : s.litVariants)
+    for (auto& row : target)
+      for (Program& p : row)
+        if (p.id) glDeleteProgram(p.id);
+  for (GLuint p : {s.depth.id, s.ui.id, s.toneMap.id, s.particleVariants[0].id, s.particleVariants[1].id})
     if (p) glDeleteProgram(p);
   if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
   if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
   for (GLuint b : {s.instanceVbo, s.uiVbo, s.uiIbo, s.particleVbo})
     if (b) glDeleteBuffers(1, &b);
-  for (GLuint a : {s.uiVao, s.particleVao})
+  for (GLuint a : {s.uiVao, s.particleVao, s.screenVao})
     if (a) glDeleteVertexArrays(1, &a);
 }
 
@@ -732,16 +778,37 @@ bool GlRenderer::Init(bool gles, std::string& error) {
   auto& s = *impl_;
   s.context = CurrentGlContext();
   s.prefix = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-  for (int cutout = 0; cutout < 2; ++cutout)
-    for (int kind = 0; kind < 3; ++kind) {
-      const std::string defines = "#define SHADOWS " + std::to_string(kind) + "\n" + (cutout ? "#define CUTOUT 1\n" : "");
-      if (!Link(s.litVariants[cutout][kind], s.prefix + defines, shaders::kLitVertex, shaders::kLitFragment, error))
-        return false;
-    }
+  const std::string litFragment = std::string(shaders::kToneCurve) + shaders::kLitFragment;
+  const std::string particleFragment = std::string(shaders::kToneCurve) + shaders::kParticleFragment;
+  for (int light = 0; light < 2; ++light) {
+    const std::string tonemap = light ? "#define TONEMAP 0\n" : "#define TONEMAP 1\n";
+    for (int cutout = 0; cutout < 2; ++cutout)
+      for (int kind = 0; kind < 3; ++kind) {
+        const std::string defines = tonemap + "#define SHADOWS " + std::to_string(kind) + "\n" + (cutout ? "#define CUTOUT 1\n" : "");
+        if (!Link(s.litVariants[light][cutout][kind], s.prefix + defines, shaders::kLitVertex, litFragment.c_str(), error))
+          return false;
+      }
+    if (!Link(s.particleVariants[light], s.prefix + tonemap, shaders::kParticleVertex, particleFragment.c_str(), error))
+      return false;
+  }
+  const std::string toneMapFragment = std::string(shaders::kToneCurve) + shaders::kToneMapFragment;
   if (!Link(s.depth, s.prefix, shaders::kDepthVertex, shaders::kDepthFragment, error) ||
       !Link(s.ui, s.prefix, shaders::kUiVertex, shaders::kUiFragment, error) ||
-      !Link(s.particle, s.prefix, shaders::kParticleVertex, shaders::kParticleFragment, error))
+      !Link(s.toneMap, s.prefix, shaders::kScreenVertex, toneMapFragment.c_str(), error))
     return false;
+  // Phones draw to half-float targets only with EXT_color_buffer_(half_)float.
+  if (gles) {
+    bool canDrawHalfFloat = false;
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+      const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+      const std::string_view ext = name ? name : "";
+      canDrawHalfFloat |= ext == "GL_EXT_color_buffer_float" || ext == "GL_EXT_color_buffer_half_float";
+    }
+    s.lightTargetFailed = !canDrawHalfFloat;
+  }
+  glGenVertexArrays(1, &s.screenVao);
   glGenBuffers(1, &s.instanceVbo);
   glGenVertexArrays(1, &s.uiVao);
   glGenBuffers(1, &s.uiVbo);
@@ -789,15 +856,26 @@ void GlRenderer::DrawFrame(RenderSystem& sys, RenderStats& stats, int width, int
   const QualityLevel& q = QualitySettings::current();
   const int sw = std::max(1, static_cast<int>(static_cast<float>(width) * q.renderScale));
   const int sh = std::max(1, static_cast<int>(static_cast<float>(height) * q.renderScale));
-  // At full scale the cameras draw straight into the output; scaled, into a smaller target that
-  // is stretched onto it.
-  const bool direct = sw == width && sh == height;
+  s.sceneExposure = std::max(sys.environment().exposure, 0.0f);
+  s.exposure = s.sceneExposure * sys.brightness;
+  s.env = &sys.environment();
+  s.zones = &sys.ambientZones();
+  // Light goes into a half-float target that the tone-mapping pass turns into the output; on the
+  // Low path, the cameras draw screen values straight into the output at full scale, or into a
+  // smaller target that is stretched onto it.
+  s.lightTarget = q.hdrTarget && sys.allowLightTarget && !s.lightTargetFailed;
+  if (s.lightTarget && !s.scene.Ensure(sw, sh, true, GL_RGBA16F)) {
+    Log::Warning("Renderer: this device can't draw into a half-float target; tone-mapping in the shaders");
+    s.lightTargetFailed = true;
+    s.lightTarget = false;
+  }
+  const bool direct = !s.lightTarget && sw == width && sh == height;
   s.output.Ensure(width, height, direct);
   if (direct) {
     s.scene.Release();
     s.drawTarget = &s.output;
   } else {
-    s.scene.Ensure(sw, sh, true);
+    if (!s.lightTarget) s.scene.Ensure(sw, sh, true);
     s.drawTarget = &s.scene;
   }
   const std::vector<Camera*> cameras = sys.SortedCameras();
@@ -826,7 +904,21 @@ void GlRenderer::DrawFrame(RenderSystem& sys, RenderStats& stats, int width, int
     s.ShadowPass(sys, lights, main, stats);
     for (const Camera* cam : cameras) s.DrawCamera(sys, *cam, lights, stats);
   }
-  if (!direct) {
+  if (s.lightTarget) {
+    glBindFramebuffer(GL_FRAMEBUFFER, s.output.fbo);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(s.toneMap.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, s.scene.color);
+    glUniform1i(s.toneMap["uLight"], 0);
+    glUniform1f(s.toneMap["uExposure"], s.exposure);
+    glBindVertexArray(s.screenVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+  } else if (!direct) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scene.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.output.fbo);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);

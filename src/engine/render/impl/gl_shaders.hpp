@@ -1,8 +1,24 @@
 // The renderer's shaders, written in the common subset of GLSL 3.30 and GLSL ES 3.00; the loader
-// puts the right #version line in front.
+// puts the right #version line in front. TONEMAP 1 programs write screen values (the Low path);
+// TONEMAP 0 programs write linear light into the half-float target that kToneMapFragment reads.
 #pragma once
 
 namespace np::shaders {
+
+// The filmic curve of tone_curve.hpp; keep the numbers the same. Put in front of the fragment
+// shaders that use it.
+inline constexpr const char* kToneCurve = R"(
+vec3 filmic(vec3 x) {
+  x = max(x, vec3(0.0));
+  return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+// The light that the curve turns into the linear screen value y.
+vec3 inverseFilmic(vec3 y) {
+  y = clamp(y, 0.0, 0.999);
+  vec3 a = 2.43 * y - 2.51, b = 0.59 * y - 0.03, c = 0.14 * y;
+  return max((-b - sqrt(max(b * b - 4.0 * a * c, 0.0))) / (2.0 * a), 0.0);
+}
+)";
 
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -13,6 +29,7 @@ layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aLights;
+layout(location = 8) in vec4 aAmbient;
 uniform mat4 uViewProj;
 uniform mat4 uShadowViewProj;
 uniform vec4 uUvST;
@@ -23,8 +40,10 @@ out vec2 vUv;
 out vec4 vShadow;
 #endif
 flat out vec4 vLights;
+flat out vec3 vAmbient;
 void main() {
   vLights = aLights;
+  vAmbient = aAmbient.rgb;
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPos, 1.0);
   vWorld = world.xyz;
@@ -48,6 +67,7 @@ in vec2 vUv;
 in vec4 vShadow;
 #endif
 flat in vec4 vLights;  // indices of the lights that reach this object, -1 for none
+flat in vec3 vAmbient;  // the ambient light of the object's region
 out vec4 oColor;
 uniform sampler2D uTex;
 uniform highp sampler2DShadow uShadowMap;
@@ -58,7 +78,6 @@ uniform float uCutoff;
 uniform float uSmooth;
 uniform int uUnlit;
 uniform int uUseFog;
-uniform vec3 uAmbient;
 uniform vec3 uEye;
 uniform int uLightCount;
 uniform vec4 uLightPos[8];    // xyz position, w type (0 directional, 1 point, 2 spot)
@@ -71,7 +90,9 @@ uniform vec2 uShadowTexel;
 uniform int uFogMode;         // 0 off, 1 linear, 2 exponential (squared or not)
 uniform vec2 uFogRange;       // linear: start, end
 uniform vec2 uFogExp;         // exponential: exp(-(x * d + y * d * d))
-uniform vec3 uFogColor;
+uniform vec3 uFogColor;       // as light
+uniform float uExposure;      // exposure times brightness (TONEMAP 1)
+uniform float uInvSceneExposure;  // turns authored screen colours into light
 
 // Gamma 2.0 instead of the sRGB curve: a square and a square root cost a fraction of pow() on
 // phones and software rasterizers, and look the same in a dark house.
@@ -103,13 +124,15 @@ void main() {
   // Only the cut-out variant may discard: discarding turns off early depth tests everywhere.
   if (base.a < uCutoff) discard;
 #endif
-  vec3 color = base.rgb;
-  if (uUnlit == 0) {
+  vec3 color;
+  if (uUnlit == 1) {
+    color = inverseFilmic(base.rgb) * uInvSceneExposure;
+  } else {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 v = normalize(uEye - vWorld);
     float shininess = exp2(uSmooth * 10.0 + 1.0);
-    color = uAmbient * base.rgb;
+    color = vAmbient * base.rgb;
 #if SHADOWS > 0
     // Looked up once, outside the loop, where it would cost every light.
     float shadow = mix(1.0, shadowAt(vShadow), uShadowStrength);
@@ -149,7 +172,9 @@ void main() {
     float f = uFogMode == 1 ? linear : exp(-(uFogExp.x * dist + uFogExp.y * dist * dist));
     color = mix(uFogColor, color, f);
   }
-  color = sqrt(max(color, vec3(0.0)));
+#if TONEMAP
+  color = sqrt(filmic(color * uExposure));
+#endif
   oColor = uMode == 3 ? vec4(color * base.a, 1.0) : vec4(color, base.a);
 }
 )";
@@ -217,12 +242,36 @@ in float vFog;
 out vec4 oColor;
 uniform sampler2D uTex;
 uniform int uAdditive;
-uniform vec3 uFogColor;
+uniform vec3 uFogColor;  // screen colour
+uniform float uInvSceneExposure;
 void main() {
   vec4 c = texture(uTex, vUv) * vColor;
-  if (uAdditive == 1) oColor = vec4(c.rgb * c.a * vFog, 1.0);
-  else oColor = vec4(mix(uFogColor, c.rgb, vFog), c.a);
+  vec3 rgb = uAdditive == 1 ? c.rgb * c.a * vFog : mix(uFogColor, c.rgb, vFog);
+#if !TONEMAP
+  // Authored as screen colours: drawn into the light target as the light that shows them so.
+  rgb = inverseFilmic(rgb * rgb) * uInvSceneExposure;
+#endif
+  oColor = uAdditive == 1 ? vec4(rgb, 1.0) : vec4(rgb, c.a);
 }
+)";
+
+// The tone-mapping pass: one triangle over the screen, reading the light target (stretched when
+// the 3D is drawn at a lower scale).
+inline constexpr const char* kScreenVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kToneMapFragment = R"(
+in vec2 vUv;
+out vec4 oColor;
+uniform sampler2D uLight;
+uniform float uExposure;
+void main() { oColor = vec4(sqrt(filmic(texture(uLight, vUv).rgb * uExposure)), 1.0); }
 )";
 
 inline constexpr const char* kUiFragment = R"(
