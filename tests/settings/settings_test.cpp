@@ -223,6 +223,8 @@ TEST_F(SettingsTest, TheFrameRateDisplayShowsTwoDigits) {
   // Live: the deterministic world runs at 60 frames a second.
   np::GameObject* labelObject = world.CreateObject("Label");
   display->_label = labelObject->AddComponent<np::Text>();
+  world.StepFrames(2);
+  EXPECT_EQ(display->_label->text(), "--") << "no rate is known in the first half second";
   world.StepSeconds(1.2);
   EXPECT_EQ(display->_label->text(), "60");
 }
@@ -445,9 +447,9 @@ TEST(SettingsRestart, ValuesChangedByThePlayerAreFoundAfterARestart) {
     // slider, the far right of the scare slider and the low graphics toggle.
     std::ofstream out(input);
     out << "2.00 touch 1 down 640 212\n2.10 touch 1 up 640 212\n3.00 touch 1 down 640 212\n3.10 touch 1 up 640 212\n";
-    out << "5.00 touch 1 down 345 366\n5.10 touch 1 up 345 366\n";
-    out << "6.00 touch 1 down 1188 478\n6.10 touch 1 up 1188 478\n";
-    out << "7.00 touch 1 down 982 255\n7.10 touch 1 up 982 255\n";
+    out << "5.00 touch 1 down 345 432\n5.10 touch 1 up 345 432\n";
+    out << "6.00 touch 1 down 1188 529\n6.10 touch 1 up 1188 529\n";
+    out << "7.00 touch 1 down 982 239\n7.10 touch 1 up 982 239\n";
   }
   const auto run = [&](const std::string& extra) {
     const std::string command = std::string("\"") + NIGHTPAW_SIM + "\" --scene MenuScene --prefs \"" + prefs.string() + "\" " + extra +
