@@ -1,5 +1,6 @@
-// The settings: the five sliders and the graphics pair store their values, copy them into the
-// session and survive a restart; the frame-rate display, the music and the pause panel.
+// The settings: the five sliders, the brightness, the captions and the graphics pair store their
+// values, copy them into the session (or the renderer) and survive a restart; the frame-rate
+// display, the music, the captions of sounds and the pause panel.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/quality.hpp"
+#include "engine/render/render_settings.hpp"
+#include "engine/scene/scene_manager.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
@@ -27,6 +30,9 @@
 #include "session/game_session_data.hpp"
 #include "support/localized_world.hpp"
 #include "player/controls.hpp"
+#include "player/dream_player.hpp"
+#include "session/brightness.hpp"
+#include "ui/captions.hpp"
 #include "ui/audio/music_controller.hpp"
 #include "ui/ui_interfaces.hpp"
 #include "ui/settings/pause_panel.hpp"
@@ -43,9 +49,13 @@ class SettingsTest : public test::LocalizedWorldTest {
   SettingsTest() : rec(world.GetSystem<np::AudioSystem>().UseRecordingBackend()) {
     GameSessionData::Reset();
     np::QualitySettings::SetQualityLevel(2);
+    np::RenderSettings::SetBrightness(1);
     LoadLanguage("EN");
   }
-  ~SettingsTest() override { GameSessionData::Reset(); }
+  ~SettingsTest() override {
+    GameSessionData::Reset();
+    np::RenderSettings::SetBrightness(1);
+  }
 
   static np::TemplateRef Template(const std::string& path) {
     std::string error;
@@ -86,6 +96,8 @@ TEST_F(SettingsTest, AFreshInstallShowsTheDefaults) {
       {Find<PromptSetting>(), 1, "Hints: few"},
       {Find<ScreamerSetting>(), 1, "Jump scares: off"},
       {Find<LightItemSetting>(), 0, "Item glow: off"},
+      {Find<BrightnessSliderSetting>(), 100, "Brightness 100%"},
+      {Find<CaptionsSetting>(), 0, "Captions: off"},
   };
   for (const Case& c : cases) {
     ASSERT_NE(c.setting, nullptr);
@@ -98,6 +110,8 @@ TEST_F(SettingsTest, AFreshInstallShowsTheDefaults) {
   EXPECT_EQ(GameSessionData::ShowPromptsCurrent, 1) << "the prompt slider's default reaches the session";
   EXPECT_EQ(GameSessionData::CurrentScreamers, GameSessionData::ScreamerOff);
   EXPECT_FALSE(GameSessionData::LightingPickUpItemParticle);
+  EXPECT_EQ(np::RenderSettings::brightness(), 1.0f) << "scenes show as authored";
+  EXPECT_FALSE(Captions::On());
 }
 
 TEST_F(SettingsTest, StoredValuesOutsideTheSliderAreIgnored) {
@@ -115,6 +129,9 @@ TEST_F(SettingsTest, StoredValuesOutsideTheSliderAreIgnored) {
       {PrefKeys::CameraSensivity, 0, 12, "Sensitivity 12"},
       {PrefKeys::CameraSensivity, 31, 12, "Sensitivity 12"},
       {PrefKeys::CameraSensivity, 30, 30, "Sensitivity 30"},
+      {Brightness::Name, 300, 100, "Brightness 100%"},
+      {Brightness::Name, 20, 100, "Brightness 100%"},
+      {Brightness::Name, 150, 150, "Brightness 150%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
@@ -123,8 +140,10 @@ TEST_F(SettingsTest, StoredValuesOutsideTheSliderAreIgnored) {
     GameSessionData::MusicVolume = 70;
     GameSessionData::Sensivity = 12;
     np::GameObject* controls = OpenControls();
-    SliderSetting* s = std::string(c.key) == PrefKeys::MusicVolume ? static_cast<SliderSetting*>(Find<MusicVolumeSliderSetting>())
-                                                                   : Find<SensivitySliderSetting>();
+    const std::string key = c.key;
+    SliderSetting* s = key == PrefKeys::MusicVolume ? static_cast<SliderSetting*>(Find<MusicVolumeSliderSetting>())
+                       : key == Brightness::Name    ? static_cast<SliderSetting*>(Find<BrightnessSliderSetting>())
+                                                    : Find<SensivitySliderSetting>();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->Slider()->value(), c.shown);
     EXPECT_EQ(LabelOf(s), c.label);
@@ -148,6 +167,10 @@ TEST_F(SettingsTest, MovingASliderStoresTheValueAndSetsTheSession) {
       {Find<PromptSetting>(), 0, "Hints: off", [] { return GameSessionData::ShowPromptsCurrent == 0; }},
       {Find<SensivitySliderSetting>(), 25, "Sensitivity 25", [] { return GameSessionData::Sensivity == 25; }},
       {Find<MusicVolumeSliderSetting>(), 35, "Music 35", [] { return GameSessionData::MusicVolume == 35; }},
+      {Find<BrightnessSliderSetting>(), 140, "Brightness 140%", [] { return std::abs(np::RenderSettings::brightness() - 1.4f) < 1e-5f; }},
+      {Find<BrightnessSliderSetting>(), 100, "Brightness 100%", [] { return np::RenderSettings::brightness() == 1.0f; }},
+      {Find<CaptionsSetting>(), 1, "Captions: on", [] { return Captions::On(); }},
+      {Find<CaptionsSetting>(), 0, "Captions: off", [] { return !Captions::On(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.setting->SettinSliderName()) + " to " + std::to_string(c.to));
@@ -299,6 +322,70 @@ TEST_F(SettingsTest, AOneShotSoundWithoutATriggerPlaysOnlyWhenAskedAndIsGone) {
   world.Step();
   EXPECT_EQ(rec.CountStarts("sting"), 1);
   EXPECT_FALSE(ref) << "the component removes itself";
+}
+
+TEST_F(SettingsTest, EverySceneOpensAtTheStoredBrightness) {
+  struct Case {
+    int stored;  // 0: nothing stored
+    float brightness;
+    bool logged;
+  };
+  ASSERT_TRUE(np::ProjectSettings::Load());  // the scene names
+  for (const Case c : {Case{0, 1.0f, false}, Case{150, 1.5f, false}, Case{60, 0.6f, false}, Case{10, 1.0f, true}}) {
+    SCOPED_TRACE(c.stored);
+    np::Prefs::Get().DeleteAll();
+    if (c.stored) np::Prefs::Get().SetInt(Brightness::Name, c.stored);
+    np::RenderSettings::SetBrightness(3);  // whatever the last scene left
+    np::Log::Clear();
+    ASSERT_TRUE(np::SceneManager::Get().LoadScene("DifficultyScene"));
+    world.StepFrames(2);
+    EXPECT_NEAR(np::RenderSettings::brightness(), c.brightness, 1e-5f);
+    EXPECT_EQ(np::Log::Contains("\"brightness\" is 10, outside 50..200", np::LogLevel::Error), c.logged);
+  }
+}
+
+TEST_F(SettingsTest, ImportantSoundsAreCaptionedOnlyWhileCaptionsAreOn) {
+  np::GameObject* hud = world.CreateObject("Caption");
+  hud->AddComponent<np::Text>();
+  auto* line = hud->AddComponent<CaptionLine>();
+  np::GameObject* bed = np::Instantiate(Template("templates/player/awake_bed.json"));
+  ASSERT_NE(bed, nullptr);
+  auto* wakeUp = bed->GetComponent<AwakeBed>();
+  np::GameObject* shared = world.CreateObject("Shared");
+  shared->AddComponent<np::AudioSource>()->_playOnAwake = false;
+  auto* controller = shared->AddComponent<GameController>();
+  auto sting = std::make_shared<np::AudioClip>("sting", 22050, 1, std::vector<int16_t>(2205));
+  auto oneShot = [&](const char* caption) {
+    auto* sound = world.CreateObject("Sound")->AddComponent<FastPlaySound>();
+    sound->_audioClip.Set(sting);
+    sound->_caption = caption;
+    sound->SetGameController(controller);
+    sound->Play();
+  };
+  struct Case {
+    const char* what;
+    bool captionsOn;
+    std::function<void()> play;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"the cat wakes the player", true, [&] { wakeUp->PlayAwakeSound(); }, "[the cat meows]"},
+      {"the alarm clock", true, [&] { wakeUp->PlaySpinDefaultSound(); }, "[alarm clock ringing]"},
+      {"the vase breaks", true, [&] { wakeUp->PlayBreakVaseSound(); }, "[something shatters]"},
+      {"the bed's creak has no caption", true, [&] { wakeUp->PlaySpinSound(); }, ""},
+      {"a one-shot sound with a caption", true, [&] { oneShot("caption_door_slam"); }, "[a door slams]"},
+      {"a one-shot sound without one", true, [&] { oneShot(""); }, ""},
+      {"captions off", false, [&] { wakeUp->PlayAwakeSound(); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    np::Prefs::Get().SetInt(Captions::Name, c.captionsOn ? 1 : 0);
+    c.play();
+    world.Step();
+    EXPECT_EQ(line->Shown(), c.shown);
+    world.StepSeconds(3.1);
+    EXPECT_EQ(line->Shown(), "") << "a caption goes after its few seconds";
+  }
 }
 
 // The pause panel in its host, with a stand-in for the player's pause control.
