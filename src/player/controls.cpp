@@ -1,12 +1,18 @@
 #include "player/controls.hpp"
 
+#include <cctype>
+
+#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene/registry.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/sprite_codec.hpp"
+#include "engine/ui/text.hpp"
+#include "localization/localized_text.hpp"
 #include "session/game_session_data.hpp"
+#include "ui/settings/key_bindings.hpp"
 
 namespace nightpaw {
 
@@ -48,13 +54,36 @@ void KeyBoardListener::Awake() {
   if (!BuildHasKeyboard()) Remove();
 }
 
-const std::string& KeyBoardListener::ActiveKey() const {
-  return GameSessionData::CurrentPlatform == GameSessionData::WEBGJ ? _keyCode : _keyCodeStandAlone;
+std::string KeyBoardListener::ActiveKey() const {
+  if (GameSessionData::CurrentPlatform == GameSessionData::WEBGJ) return _keyCode;
+  if (const KeyBindings::Binding* binding = KeyBindings::Find(_action)) return KeyBindings::KeyFor(binding->action);
+  return _keyCodeStandAlone;
 }
 
 void KeyBoardListener::Update() {
-  const std::string& key = ActiveKey();
-  if (!key.empty() && np::Input::GetKeyDown(key)) KeyPressed.Raise();
+  const std::string key = ActiveKey();
+  const KeyBindings::Binding* binding = KeyBindings::Find(_action);
+  if ((!key.empty() && np::Input::GetKeyDown(key)) || (binding && np::Input::GetKeyDown(binding->gamepadButton))) KeyPressed.Raise();
+}
+
+void KeyBoardListener::Start() {
+  const KeyBindings::Binding* binding = KeyBindings::Find(_action);
+  np::GameObject* prompt = _textKeyControlPrompt.Get();
+  if (!binding || !prompt) {
+    if (!_action.empty() && !binding) np::Log::Error("KeyBoardListener on \"", gameObject().name(), "\": no action \"", _action, "\"");
+    return;
+  }
+  auto* text = prompt->GetComponent<np::Text>();
+  if (!text) return;
+  if (auto* localized = prompt->GetComponent<LocalizedText>()) localized->Apply();
+  // The language files write each hint with the default key first ("E  use").
+  auto upper = [](std::string k) {
+    for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return k;
+  };
+  const std::string written = upper(binding->defaultKey), chosen = upper(KeyBindings::KeyFor(binding->action));
+  const std::string& hint = text->text();
+  if (chosen != written && hint.starts_with(written)) text->SetText(chosen + hint.substr(written.size()));
 }
 
 void KeyBoardListener::Remove() {
@@ -108,6 +137,7 @@ NP_REGISTER(KeyBoardListener, Component) {
   type.Field("_keyCode", &KeyBoardListener::_keyCode)
       .Field("_keyCodeStandAlone", &KeyBoardListener::_keyCodeStandAlone)
       .Field("_textKeyControlPrompt", &KeyBoardListener::_textKeyControlPrompt)
+      .Field("_action", &KeyBoardListener::_action)
       .Field("_webGLFpsControllesChoiser", &KeyBoardListener::_webGLFpsControllesChoiser);
 }
 NP_REGISTER(SpeedKeyListener, Component) {}

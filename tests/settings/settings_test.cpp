@@ -33,6 +33,7 @@
 #include "player/dream_player.hpp"
 #include "session/brightness.hpp"
 #include "ui/captions.hpp"
+#include "ui/settings/key_bindings.hpp"
 #include "ui/audio/music_controller.hpp"
 #include "ui/ui_interfaces.hpp"
 #include "ui/settings/pause_panel.hpp"
@@ -435,6 +436,55 @@ TEST_F(SettingsTest, ThePausePanelHoldsTheWorldAndResumesIt) {
     EXPECT_EQ(pauser->paused, s.paused) << "the player";
     EXPECT_EQ(group->CanvasShown(), s.paused);
   }
+}
+
+TEST_F(SettingsTest, RemappedKeysSwapOnAConflictAndTheControlsFollowThem) {
+  GameSessionData::CurrentPlatform = GameSessionData::STANDALONE;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* use;
+    const char* drop;
+  };
+  const Step steps[] = {
+      {"the defaults", [] {}, "e", "q"},
+      {"use on f", [] { KeyBindings::Rebind(KeyAction::Use, "f"); }, "f", "q"},
+      {"drop takes f: use gets drop's old key", [] { KeyBindings::Rebind(KeyAction::Drop, "f"); }, "q", "f"},
+      {"no key changes nothing", [] { EXPECT_FALSE(KeyBindings::Rebind(KeyAction::Use, "")); }, "q", "f"},
+      {"a damaged preference reads as the default", [] { np::Prefs::Get().SetString("key_use", "\x01?"); }, "e", "f"},
+      {"reset", [] { KeyBindings::ResetToDefaults(); }, "e", "q"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    EXPECT_EQ(KeyBindings::KeyFor(KeyAction::Use), s.use);
+    EXPECT_EQ(KeyBindings::KeyFor(KeyAction::Drop), s.drop);
+  }
+  EXPECT_TRUE(np::Log::Contains("\"key_use\" is", np::LogLevel::Error)) << "the damaged value is named";
+
+  // The use button's key and its hint follow the mapping; its gamepad button works as well.
+  KeyBindings::Rebind(KeyAction::Use, "f");
+  np::GameObject* controls = np::Instantiate(Template("templates/player/player_controls.json"));
+  ASSERT_NE(controls, nullptr);
+  world.Step();
+  KeyBoardListener* use = nullptr;
+  for (KeyBoardListener* l : world.FindComponents<KeyBoardListener>())
+    if (l->_action == "use") use = l;
+  ASSERT_NE(use, nullptr);
+  use->ShowKeyHint(true);  // as the use button does when something usable is in sight
+  world.Step();
+  EXPECT_EQ(use->ActiveKey(), "f");
+  EXPECT_EQ(use->_textKeyControlPrompt->GetComponent<np::Text>()->text(), "F  use");
+  int presses = 0;
+  use->KeyPressed.Subscribe([&] { ++presses; });
+  auto& input = world.GetSystem<np::InputSystem>();
+  for (const char* key : {"e", "f", "gamepad a"}) {
+    input.FeedKey(key, true);
+    world.Step();
+    input.FeedKey(key, false);
+    world.Step();
+  }
+  EXPECT_EQ(presses, 2) << "f and the gamepad's A, not the old e";
 }
 
 TEST_F(SettingsTest, TheDesktopCursorIsCapturedOnlyWhileThePlayerLooksAround) {
