@@ -64,26 +64,31 @@ void KeyBoardListener::Update() {
   const std::string key = ActiveKey();
   const KeyBindings::Binding* binding = KeyBindings::Find(_action);
   if ((!key.empty() && np::Input::GetKeyDown(key)) || (binding && np::Input::GetKeyDown(binding->gamepadButton))) KeyPressed.Raise();
+  if (binding) RefreshHint();
 }
 
 void KeyBoardListener::Start() {
   const KeyBindings::Binding* binding = KeyBindings::Find(_action);
+  if (!_action.empty() && !binding) np::Log::Error("KeyBoardListener on \"", gameObject().name(), "\": no action \"", _action, "\"");
   np::GameObject* prompt = _textKeyControlPrompt.Get();
-  if (!binding || !prompt) {
-    if (!_action.empty() && !binding) np::Log::Error("KeyBoardListener on \"", gameObject().name(), "\": no action \"", _action, "\"");
-    return;
-  }
-  auto* text = prompt->GetComponent<np::Text>();
-  if (!text) return;
+  if (!binding || !prompt) return;
   if (auto* localized = prompt->GetComponent<LocalizedText>()) localized->Apply();
+  if (auto* text = prompt->GetComponent<np::Text>()) _writtenHint = text->text();
+  _hintLabel = KeyBindings::Label(binding->defaultKey);
+  RefreshHint();
+}
+
+void KeyBoardListener::RefreshHint() {
+  const KeyBindings::Binding* binding = KeyBindings::Find(_action);
+  np::GameObject* prompt = _textKeyControlPrompt.Get();
+  auto* text = prompt ? prompt->GetComponent<np::Text>() : nullptr;
+  if (!binding || !text) return;
+  const std::string label = KeyBindings::Label(KeyBindings::GamepadInUse() ? binding->gamepadButton : ActiveKey());
+  if (label == _hintLabel) return;
+  _hintLabel = label;
   // The language files write each hint with the default key first ("E  use").
-  auto upper = [](std::string k) {
-    for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return k;
-  };
-  const std::string written = upper(binding->defaultKey), chosen = upper(KeyBindings::KeyFor(binding->action));
-  const std::string& hint = text->text();
-  if (chosen != written && hint.starts_with(written)) text->SetText(chosen + hint.substr(written.size()));
+  const std::string written = KeyBindings::Label(binding->defaultKey);
+  if (_writtenHint.starts_with(written)) text->SetText(label + _writtenHint.substr(written.size()));
 }
 
 void KeyBoardListener::Remove() {

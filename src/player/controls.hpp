@@ -52,8 +52,14 @@ class KeyBoardListener : public np::Component, public IKeyHint {
 
  protected:
   void Awake() override;
-  // The hint names the key chosen in the settings instead of the default it was written with.
+  // The hint names the key chosen in the settings (or the gamepad's button while a gamepad is in
+  // use) instead of the default key it was written with.
   void Start() override;
+
+ private:
+  void RefreshHint();
+  std::string _writtenHint;  // the hint as the language file writes it ("E  use")
+  std::string _hintLabel;    // the key or button it names now
 };
 
 // Clicks the button on its own object when its listener's key is pressed.

@@ -438,7 +438,7 @@ TEST_F(SettingsTest, ThePausePanelHoldsTheWorldAndResumesIt) {
   }
 }
 
-TEST_F(SettingsTest, RemappedKeysSwapOnAConflictAndTheControlsFollowThem) {
+TEST_F(SettingsTest, RemappedKeysSwapOnAConflictAndTheControlsAndHintsFollowThem) {
   GameSessionData::CurrentPlatform = GameSessionData::STANDALONE;
   struct Step {
     const char* what;
@@ -485,6 +485,13 @@ TEST_F(SettingsTest, RemappedKeysSwapOnAConflictAndTheControlsFollowThem) {
     world.Step();
   }
   EXPECT_EQ(presses, 2) << "f and the gamepad's A, not the old e";
+  const np::Text* hint = use->_textKeyControlPrompt->GetComponent<np::Text>();
+  EXPECT_EQ(hint->text(), "A  use") << "a gamepad was used last";
+  input.FeedKey("f", true);
+  world.Step();
+  input.FeedKey("f", false);
+  world.Step();
+  EXPECT_EQ(hint->text(), "F  use") << "the keyboard again";
 }
 
 TEST_F(SettingsTest, TheDesktopCursorIsCapturedOnlyWhileThePlayerLooksAround) {

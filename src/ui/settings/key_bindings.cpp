@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
+#include "engine/core/world.hpp"
+#include "engine/input/input.hpp"
 #include "engine/prefs/prefs.hpp"
 
 namespace nightpaw {
@@ -16,6 +20,14 @@ bool LooksLikeAKey(const std::string& key) {
     return std::islower(u) || std::isdigit(u) || c == ' ';
   });
 }
+
+// The last input device, worked out at most once a frame.
+class LastInputDevice final : public np::EngineSystem {
+ public:
+  explicit LastInputDevice(np::World&) {}
+  bool gamepad = false;
+  uint64_t frame = ~uint64_t{0};
+};
 
 }  // namespace
 
@@ -64,6 +76,27 @@ bool KeyBindings::Rebind(KeyAction action, const std::string& key) {
     if (other.action != action && KeyFor(other.action) == key) prefs.SetString(other.prefKey, previous);
   prefs.SetString(Of(action).prefKey, key);
   return true;
+}
+
+bool KeyBindings::GamepadInUse() {
+  LastInputDevice& last = np::World::Current().GetSystem<LastInputDevice>();
+  const uint64_t frame = np::Time::frameCount();
+  if (last.frame == frame) return last.gamepad;
+  last.frame = frame;
+  bool pad = false, keyboard = np::World::Current().GetSystem<np::InputSystem>().mouseDelta() != np::Vec2(0);
+  for (const Binding& b : All()) {
+    pad = pad || np::Input::GetKeyDown(b.gamepadButton);
+    keyboard = keyboard || np::Input::GetKeyDown(KeyFor(b.action));
+  }
+  if (pad) last.gamepad = true;
+  else if (keyboard) last.gamepad = false;
+  return last.gamepad;
+}
+
+std::string KeyBindings::Label(const std::string& keyOrButton) {
+  std::string label = keyOrButton.starts_with("gamepad ") ? keyOrButton.substr(8) : keyOrButton;
+  for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return label;
 }
 
 void KeyBindings::ResetToDefaults() {

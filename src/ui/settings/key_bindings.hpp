@@ -30,6 +30,12 @@ class KeyBindings {
   // (and changes nothing) for an empty key.
   static bool Rebind(KeyAction action, const std::string& key);
   static void ResetToDefaults();
+
+  // Whether the player's last input came from a gamepad (a bound button) rather than the keyboard
+  // or the mouse; the key hints name the gamepad's buttons while it does. Read once a frame.
+  static bool GamepadInUse();
+  // "A" for "gamepad a", "E" for "e": how a hint names a key or a button.
+  static std::string Label(const std::string& keyOrButton);
 };
 
 }  // namespace nightpaw
