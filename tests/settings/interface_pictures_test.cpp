@@ -1,8 +1,9 @@
 // The interface in the house drawn in a hidden window (the test script runs this under Xvfb), in
 // English and Arabic, on a tall phone with a notch and on a desktop screen: the view with its
-// controls, the pause panel and the settings window. Each picture is checked by a readability
-// audit (targets of 48 dp, texts of 12 sp, nothing off-screen or outside the safe area, no two
-// controls on top of each other) and kept in the generated folder for a person to look at.
+// controls, the pause panel, the settings window and (on the desktop) the keys panel. Each
+// picture is checked by a readability audit (targets of 48 dp, texts of 12 sp, nothing
+// off-screen or outside the safe area, no two controls on top of each other) and kept in the
+// generated folder for a person to look at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "session/game_session_data.hpp"
 #include "sim/walk/driver.hpp"
 #include "support/localized_world.hpp"
+#include "ui/settings/key_panel.hpp"
 #include "ui/settings/pause_panel.hpp"
 #include "ui/settings/setting_menus.hpp"
 
@@ -146,6 +148,16 @@ class InterfacePictureTest : public test::LocalizedWorldTest {
     ASSERT_EQ(world.FindComponents<SettingContent>().size(), 1u);
     Audit(screen, "the settings window");
     Save("settings" + suffix);
+
+    // The keys panel is for keyboards: its button is there on the desktop only.
+    auto keys = world.FindComponents<KeysButton>();
+    ASSERT_EQ(keys.size(), screen.platform == PlatformCode::STANDALONE ? 1u : 0u);
+    if (keys.empty()) return;
+    keys[0]->GetComponent<np::Button>()->Press();
+    world.StepFrames(3);
+    ASSERT_EQ(world.FindComponents<KeyRemapPanel>().size(), 1u);
+    Audit(screen, "the keys panel");
+    Save("keys" + suffix);
   }
 
   // Both show the crouch button and the use button (the player looks at the bed); a phone also

@@ -34,6 +34,7 @@
 #include "session/brightness.hpp"
 #include "ui/captions.hpp"
 #include "ui/settings/key_bindings.hpp"
+#include "ui/settings/key_panel.hpp"
 #include "ui/audio/music_controller.hpp"
 #include "ui/ui_interfaces.hpp"
 #include "ui/settings/pause_panel.hpp"
@@ -492,6 +493,57 @@ TEST_F(SettingsTest, RemappedKeysSwapOnAConflictAndTheControlsAndHintsFollowThem
   input.FeedKey("f", false);
   world.Step();
   EXPECT_EQ(hint->text(), "F  use") << "the keyboard again";
+}
+
+TEST_F(SettingsTest, TheKeysPanelWaitsForAKeyAndSwapsAndResets) {
+  GameSessionData::CurrentPlatform = GameSessionData::STANDALONE;
+  np::GameObject* panel = np::Instantiate(Template("templates/ui/key_panel.json"));
+  ASSERT_NE(panel, nullptr);
+  world.Step();
+  auto rowOf = [&](const std::string& action) -> KeyRemapRow* {
+    for (KeyRemapRow* row : panel->GetComponentsInChildren<KeyRemapRow>())
+      if (row->_action == action) return row;
+    return nullptr;
+  };
+  ASSERT_EQ(panel->GetComponentsInChildren<KeyRemapRow>().size(), KeyBindings::All().size()) << "a row for every action";
+  auto& input = world.GetSystem<np::InputSystem>();
+  auto press = [&](const char* key) {
+    input.FeedKey(key, true);
+    world.Step();
+    input.FeedKey(key, false);
+    world.Step();
+  };
+  auto tap = [&](const char* action) {
+    rowOf(action)->_keyLabel->gameObject().GetComponentInParent<np::Button>()->Press();
+    world.Step();
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* use;
+    const char* drop;
+  };
+  const Step steps[] = {
+      {"fresh", [] {}, "E", "Q"},
+      {"tap use", [&] { tap("use"); }, "Press a key…", "Q"},
+      {"press f", [&] { press("f"); }, "F", "Q"},
+      {"drop takes f", [&] { tap("drop"); press("f"); }, "Q", "F"},
+      {"Escape gives up", [&] { tap("use"); press("escape"); }, "Q", "F"},
+      {"reset", [&] { panel->GetComponent<KeyRemapPanel>()->ResetToDefaults(); }, "E", "Q"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    EXPECT_EQ(rowOf("use")->_keyLabel->text(), s.use);
+    EXPECT_EQ(rowOf("drop")->_keyLabel->text(), s.drop);
+  }
+  EXPECT_EQ(np::Prefs::Get().GetString("key_use", ""), "e");
+
+  // Phones have no keys to map: the button to the panel is not there.
+  GameSessionData::CurrentPlatform = GameSessionData::ANDROID;
+  np::GameObject* button = world.CreateObject("Keys");
+  button->AddComponent<KeysButton>();
+  EXPECT_FALSE(button->activeSelf());
 }
 
 TEST_F(SettingsTest, TheDesktopCursorIsCapturedOnlyWhileThePlayerLooksAround) {
