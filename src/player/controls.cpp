@@ -126,6 +126,7 @@ void MouseControlChecker::RemoveSelf() { np::Destroy(this); }
 
 void MouseControlChecker::LateAwake() {
   if (auto* fps = _fps.Get()) fps->SetKeyBoardControl();
+  KeyBindings::ApplyToMovement();
 }
 
 }  // namespace nightpaw

@@ -493,6 +493,28 @@ TEST_F(SettingsTest, RemappedKeysSwapOnAConflictAndTheControlsAndHintsFollowThem
   input.FeedKey("f", false);
   world.Step();
   EXPECT_EQ(hint->text(), "F  use") << "the keyboard again";
+
+  // The movement keys drive the engine's axes; the arrows keep working.
+  KeyBindings::Rebind(KeyAction::Forward, "i");
+  KeyBindings::Rebind(KeyAction::Left, "j");
+  struct Held {
+    const char* key;
+    float horizontal, vertical;
+  };
+  for (const Held h : {Held{"i", 0, 1}, Held{"w", 0, 0}, Held{"j", -1, 0}, Held{"a", 0, 0}, Held{"up", 0, 1}, Held{"d", 1, 0}}) {
+    SCOPED_TRACE(h.key);
+    input.FeedKey(h.key, true);
+    world.Step();
+    EXPECT_EQ(np::Input::GetAxisRaw("Horizontal"), h.horizontal);
+    EXPECT_EQ(np::Input::GetAxisRaw("Vertical"), h.vertical);
+    input.FeedKey(h.key, false);
+    world.Step();
+  }
+  KeyBindings::ResetToDefaults();
+  input.FeedKey("w", true);
+  world.Step();
+  EXPECT_EQ(np::Input::GetAxisRaw("Vertical"), 1) << "reset gives W back";
+  input.FeedKey("w", false);
 }
 
 TEST_F(SettingsTest, TheKeysPanelWaitsForAKeyAndSwapsAndResets) {

@@ -75,6 +75,7 @@ bool KeyBindings::Rebind(KeyAction action, const std::string& key) {
   for (const Binding& other : All())
     if (other.action != action && KeyFor(other.action) == key) prefs.SetString(other.prefKey, previous);
   prefs.SetString(Of(action).prefKey, key);
+  ApplyToMovement();
   return true;
 }
 
@@ -102,6 +103,13 @@ std::string KeyBindings::Label(const std::string& keyOrButton) {
 void KeyBindings::ResetToDefaults() {
   np::Prefs& prefs = np::Prefs::Get();
   for (const Binding& b : All()) prefs.SetString(b.prefKey, b.defaultKey);
+  ApplyToMovement();
+}
+
+void KeyBindings::ApplyToMovement() {
+  auto& input = np::World::Current().GetSystem<np::InputSystem>();
+  input.SetAxisKeys("Horizontal", KeyFor(KeyAction::Left), KeyFor(KeyAction::Right));
+  input.SetAxisKeys("Vertical", KeyFor(KeyAction::Back), KeyFor(KeyAction::Forward));
 }
 
 }  // namespace nightpaw

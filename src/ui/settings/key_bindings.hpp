@@ -30,6 +30,9 @@ class KeyBindings {
   // (and changes nothing) for an empty key.
   static bool Rebind(KeyAction action, const std::string& key);
   static void ResetToDefaults();
+  // Hands the four movement keys to the engine's "Horizontal" and "Vertical" axes (the arrows
+  // and a gamepad's stick keep working); done on each change and when the house starts.
+  static void ApplyToMovement();
 
   // Whether the player's last input came from a gamepad (a bound button) rather than the keyboard
   // or the mouse; the key hints name the gamepad's buttons while it does. Read once a frame.
