@@ -1,12 +1,18 @@
 #include "player/controls.hpp"
 
+#include <cctype>
+
+#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene/registry.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/sprite_codec.hpp"
+#include "engine/ui/text.hpp"
+#include "localization/localized_text.hpp"
 #include "session/game_session_data.hpp"
+#include "ui/settings/key_bindings.hpp"
 
 namespace nightpaw {
 
@@ -48,13 +54,41 @@ void KeyBoardListener::Awake() {
   if (!BuildHasKeyboard()) Remove();
 }
 
-const std::string& KeyBoardListener::ActiveKey() const {
-  return GameSessionData::CurrentPlatform == GameSessionData::WEBGJ ? _keyCode : _keyCodeStandAlone;
+std::string KeyBoardListener::ActiveKey() const {
+  if (GameSessionData::CurrentPlatform == GameSessionData::WEBGJ) return _keyCode;
+  if (const KeyBindings::Binding* binding = KeyBindings::Find(_action)) return KeyBindings::KeyFor(binding->action);
+  return _keyCodeStandAlone;
 }
 
 void KeyBoardListener::Update() {
-  const std::string& key = ActiveKey();
-  if (!key.empty() && np::Input::GetKeyDown(key)) KeyPressed.Raise();
+  const std::string key = ActiveKey();
+  const KeyBindings::Binding* binding = KeyBindings::Find(_action);
+  if ((!key.empty() && np::Input::GetKeyDown(key)) || (binding && np::Input::GetKeyDown(binding->gamepadButton))) KeyPressed.Raise();
+  if (binding) RefreshHint();
+}
+
+void KeyBoardListener::Start() {
+  const KeyBindings::Binding* binding = KeyBindings::Find(_action);
+  if (!_action.empty() && !binding) np::Log::Error("KeyBoardListener on \"", gameObject().name(), "\": no action \"", _action, "\"");
+  np::GameObject* prompt = _textKeyControlPrompt.Get();
+  if (!binding || !prompt) return;
+  if (auto* localized = prompt->GetComponent<LocalizedText>()) localized->Apply();
+  if (auto* text = prompt->GetComponent<np::Text>()) _writtenHint = text->text();
+  _hintLabel = KeyBindings::Label(binding->defaultKey);
+  RefreshHint();
+}
+
+void KeyBoardListener::RefreshHint() {
+  const KeyBindings::Binding* binding = KeyBindings::Find(_action);
+  np::GameObject* prompt = _textKeyControlPrompt.Get();
+  auto* text = prompt ? prompt->GetComponent<np::Text>() : nullptr;
+  if (!binding || !text) return;
+  const std::string label = KeyBindings::Label(KeyBindings::GamepadInUse() ? binding->gamepadButton : ActiveKey());
+  if (label == _hintLabel) return;
+  _hintLabel = label;
+  // The language files write each hint with the default key first ("E  use").
+  const std::string written = KeyBindings::Label(binding->defaultKey);
+  if (_writtenHint.starts_with(written)) text->SetText(label + _writtenHint.substr(written.size()));
 }
 
 void KeyBoardListener::Remove() {
@@ -92,6 +126,7 @@ void MouseControlChecker::RemoveSelf() { np::Destroy(this); }
 
 void MouseControlChecker::LateAwake() {
   if (auto* fps = _fps.Get()) fps->SetKeyBoardControl();
+  KeyBindings::ApplyToMovement();
 }
 
 }  // namespace nightpaw
@@ -108,6 +143,7 @@ NP_REGISTER(KeyBoardListener, Component) {
   type.Field("_keyCode", &KeyBoardListener::_keyCode)
       .Field("_keyCodeStandAlone", &KeyBoardListener::_keyCodeStandAlone)
       .Field("_textKeyControlPrompt", &KeyBoardListener::_textKeyControlPrompt)
+      .Field("_action", &KeyBoardListener::_action)
       .Field("_webGLFpsControllesChoiser", &KeyBoardListener::_webGLFpsControllesChoiser);
 }
 NP_REGISTER(SpeedKeyListener, Component) {}

@@ -36,7 +36,8 @@ class KeyBoardListener : public np::Component, public IKeyHint {
   np::Event<> KeyPressed;
 
   std::string _keyCode;            // key in the browser build
-  std::string _keyCodeStandAlone;  // key in the desktop build
+  std::string _keyCodeStandAlone;  // key in the desktop build when no action is named
+  std::string _action;  // the remappable action ("use", ui/settings/key_bindings.hpp) whose key it is
   np::Ref<np::GameObject> _textKeyControlPrompt;  // the key's hint beside the button
   bool _webGLFpsControllesChoiser = false;
 
@@ -44,13 +45,21 @@ class KeyBoardListener : public np::Component, public IKeyHint {
   void Remove();
   void ShowKeyHint(bool shown) override;
   void ToggleKeyBoard(bool state) { SetEnabled(state); }
-  // The key this build listens to ("" when none).
-  const std::string& ActiveKey() const;
+  // The key this build listens to ("" when none); the action's gamepad button works too.
+  std::string ActiveKey() const;
 
   void Update() override;
 
  protected:
   void Awake() override;
+  // The hint names the key chosen in the settings (or the gamepad's button while a gamepad is in
+  // use) instead of the default key it was written with.
+  void Start() override;
+
+ private:
+  void RefreshHint();
+  std::string _writtenHint;  // the hint as the language file writes it ("E  use")
+  std::string _hintLabel;    // the key or button it names now
 };
 
 // Clicks the button on its own object when its listener's key is pressed.

@@ -9,6 +9,7 @@
 #include "engine/scene/registry.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "session/game_session_data.hpp"
+#include "ui/captions.hpp"
 
 namespace nightpaw {
 
@@ -132,17 +133,23 @@ void AwakeBed::Play() {
     np::Log::Error("AwakeBed on \"", gameObject().name(), "\": no Animator to play \"", _playedTrigger, "\"");
 }
 
-void AwakeBed::PlayOnce(const np::AssetRef<np::AudioClip>& clip) {
+void AwakeBed::PlayOnce(const np::AssetRef<np::AudioClip>& clip, const TextKey& caption) {
   auto* source = _audioSource.Get();
-  if (auto c = clip.Get(); source && c) source->PlayOneShot(c);
+  if (auto c = clip.Get(); source && c) {
+    source->PlayOneShot(c);
+    Captions::Raise(caption);
+  }
 }
 
 void AwakeBed::PlaySpinDefaultSound() {
-  if (auto* source = _audioSource.Get()) source->Play();
+  if (auto* source = _audioSource.Get()) {
+    source->Play();
+    if (source->clip()) Captions::Raise(_captionAlarm);
+  }
 }
-void AwakeBed::PlaySpinSound() { PlayOnce(_audioClipBedSpin); }
-void AwakeBed::PlayAwakeSound() { PlayOnce(_audioClipAwake); }
-void AwakeBed::PlayBreakVaseSound() { PlayOnce(_audioClipBreksVase); }
+void AwakeBed::PlaySpinSound() { PlayOnce(_audioClipBedSpin, _captionBedSpin); }
+void AwakeBed::PlayAwakeSound() { PlayOnce(_audioClipAwake, _captionAwake); }
+void AwakeBed::PlayBreakVaseSound() { PlayOnce(_audioClipBreksVase, _captionBreksVase); }
 
 }  // namespace nightpaw
 
@@ -165,7 +172,11 @@ NP_REGISTER(AwakeBed, BedCutSceneAnimations) {
   type.Field("_audioSource", &AwakeBed::_audioSource)
       .Field("_audioClipBedSpin", &AwakeBed::_audioClipBedSpin)
       .Field("_audioClipBreksVase", &AwakeBed::_audioClipBreksVase)
-      .Field("_audioClipAwake", &AwakeBed::_audioClipAwake);
+      .Field("_audioClipAwake", &AwakeBed::_audioClipAwake)
+      .Field("_captionAlarm", &AwakeBed::_captionAlarm)
+      .Field("_captionBedSpin", &AwakeBed::_captionBedSpin)
+      .Field("_captionBreksVase", &AwakeBed::_captionBreksVase)
+      .Field("_captionAwake", &AwakeBed::_captionAwake);
   type.Operation("EndAnimation", &AwakeBed::EndAnimation)
       .Operation("LookAround", &AwakeBed::LookAround)
       .Operation("PlaySpinDefaultSound", &AwakeBed::PlaySpinDefaultSound)

@@ -7,6 +7,7 @@
 
 #include "engine/core/event.hpp"
 #include "engine/scene/field_types.hpp"
+#include "localization/text_key.hpp"
 #include "player/brain_player.hpp"
 
 namespace np {
@@ -96,6 +97,12 @@ class AwakeBed : public BedCutSceneAnimations {
   np::AssetRef<np::AudioClip> _audioClipBedSpin;
   np::AssetRef<np::AudioClip> _audioClipBreksVase;
   np::AssetRef<np::AudioClip> _audioClipAwake;
+  // Captions of the sounds (text keys; empty: the sound has none): the alarm clock (the source's
+  // own clip), the bed's creak, the vase breaking, the cat waking the player.
+  TextKey _captionAlarm;
+  TextKey _captionBedSpin;
+  TextKey _captionBreksVase;
+  TextKey _captionAwake;
 
   void Play() override;
   void LookAround() { Look.Raise(); }
@@ -108,7 +115,7 @@ class AwakeBed : public BedCutSceneAnimations {
   const std::string& PlayedTrigger() const { return _playedTrigger; }
 
  private:
-  void PlayOnce(const np::AssetRef<np::AudioClip>& clip);
+  void PlayOnce(const np::AssetRef<np::AudioClip>& clip, const TextKey& caption);
   std::string _playedTrigger;
 };
 

@@ -20,6 +20,9 @@ struct PrefKeys {
   static constexpr const char* ItemsLight = "items_light";       // int, default slider min - 1
   static constexpr const char* GraphicSetting = "GraphicSetting";  // int, default lowest toggle - 1
   // One more key per shop category: the category's own name, int, default -1.
+  // Kept beside their owners: "brightness" (int percent, session/brightness.hpp), "captions"
+  // (int, ui/captions.hpp) and one "key_<action>" per remappable key (text,
+  // ui/settings/key_bindings.hpp).
 };
 
 struct PrefDefaults {

@@ -4,6 +4,7 @@
 #include "engine/scene/registry.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "session/brightness.hpp"
 #include "session/game_session_data.hpp"
 #include "session/panels.hpp"
 #include "session/scene_interstitial.hpp"
@@ -22,6 +23,8 @@ const char* SceneController::SceneName(Scenes scene) {
 }
 
 void SceneController::Start() {
+  // Before the first frame is drawn: the scene opens at the player's brightness.
+  Brightness::ApplyStored();
   StartRoutine(SceneStart());
 }
 

@@ -94,9 +94,8 @@ TEST_F(LanguageFiles, HoldTheSameKeys) {
 }
 
 // A text typed straight into a scene or template (a plain "_text") reaches the player in one
-// language only. Texts without letters (counters, "00"), the language buttons, each named in
-// its own language, and the game's own name (the splash shows it before any language has loaded)
-// are the exceptions.
+// language only. Texts without letters (counters, "00") and the language buttons, each named in
+// its own language, are the exceptions.
 TEST(LanguageFilesCover, EveryTextShownInTheScenes) {
   static std::vector<std::string> plain;
   static bool added = false;
@@ -106,7 +105,7 @@ TEST(LanguageFilesCover, EveryTextShownInTheScenes) {
       if (!text || object.GetComponent<LocalizedText>() || object.GetComponentInParent<LocalizationSwitcher>()) return;
       const std::string& t = text->text();
       const bool letters = std::any_of(t.begin(), t.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || (c & 0x80); });
-      if (letters && t != "NIGHTPAW") plain.push_back(file + ": " + path + ": \"" + t + "\"");
+      if (letters) plain.push_back(file + ": " + path + ": \"" + t + "\"");
     });
     added = true;
   }

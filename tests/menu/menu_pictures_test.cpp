@@ -163,7 +163,7 @@ TEST_F(MenuPictureTest, SettingsPanelInEnglishAndArabic) {
     ASSERT_TRUE(world.GetSystem<np::RenderSystem>().RequestScreenshot(dir + "/menu_settings_" + lang + ".png"));
     world.Step();
     EXPECT_LT(picture.BrightShare(0.1f, 0.25f, 0.25f, 0.75f), 0.05f) << "the panel covers the title";
-    EXPECT_GT(picture.BrightShare(0.3f, 0.4f, 0.05f, 0.45f), 0.01f) << "the first slider's label";
+    EXPECT_GT(picture.BrightShare(0.22f, 0.32f, 0.05f, 0.45f), 0.01f) << "the first slider's label";
     const np::Vec3 high = picture.At(0.88f, 0.64f), low = picture.At(0.77f, 0.64f);
     EXPECT_GT(high.r, high.g + 0.15f) << "the chosen graphics level is red";
     EXPECT_LT(std::abs(low.r - low.g), 0.08f) << "the other is not";

@@ -1,1 +1,2 @@
 set(TEST_DEPS np_game)
+set(TEST_LIBS np_walk)

@@ -1,23 +1,32 @@
 // The interface in the house drawn in a hidden window (the test script runs this under Xvfb), in
 // English and Arabic, on a tall phone with a notch and on a desktop screen: the view with its
-// controls, the pause panel and the settings window. Each picture is checked by a readability
-// audit (targets of 48 dp, texts of 12 sp, nothing off-screen or outside the safe area, no two
-// controls on top of each other) and kept in the generated folder for a person to look at.
+// controls, the pause panel, the settings window and (on the desktop) the keys panel. Each
+// picture is checked by a readability audit (targets of 48 dp, texts of 12 sp, nothing
+// off-screen or outside the safe area, no two controls on top of each other) and kept in the
+// generated folder for a person to look at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
+#include "engine/input/input.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/window.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/joystick.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
+#include "items/hand/hand_player.hpp"
+#include "platform/platform.hpp"
+#include "player/controls.hpp"
 #include "session/game_session_data.hpp"
+#include "sim/walk/driver.hpp"
 #include "support/localized_world.hpp"
+#include "ui/settings/key_panel.hpp"
 #include "ui/settings/pause_panel.hpp"
 #include "ui/settings/setting_menus.hpp"
 
@@ -29,6 +38,7 @@ struct Screen {
   int width, height;
   float pixelsPerDp;
   np::UiRect safeArea;
+  int platform;  // the build the screen stands for: its controls differ
 };
 
 class InterfacePictureTest : public test::LocalizedWorldTest {
@@ -45,6 +55,7 @@ class InterfacePictureTest : public test::LocalizedWorldTest {
     np::UiSystem::Get().SetSafeArea(screen.safeArea);
     GameSessionData::Reset();
     GameSessionData::CurrentDay = 1;
+    GameSessionData::CurrentPlatform = screen.platform;
   }
   ~InterfacePictureTest() override { GameSessionData::Reset(); }
 
@@ -97,13 +108,28 @@ class InterfacePictureTest : public test::LocalizedWorldTest {
       }
   }
 
-  // The house after its loading panel and the first day's window, in one language; then the
-  // pause panel and the settings window opened through the pause button, as a player does.
+  // Plays `steps` through the player's input until they pass (or fail, or a minute of play).
+  void Walk(const std::string& steps) {
+    std::vector<std::string> errors;
+    auto owned = std::make_unique<np::walk::Driver>(np::walk::ParseScript(steps, "pictures", errors));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    np::walk::Driver& driver = *owned;
+    auto& input = world.GetSystem<np::InputSystem>();
+    input.AddSource(std::move(owned));
+    world.StepUntil([&] { return driver.outcome() != np::walk::Driver::Outcome::Running; }, 60 * 60);
+    EXPECT_EQ(driver.outcome(), np::walk::Driver::Outcome::Passed) << driver.report();
+    input.RemoveSource(&driver);
+  }
+
+  // The house once the wake-up has handed the controls over and the player, walked up to the bed,
+  // looks at it (so the use button shows), in one language; then the pause panel and the
+  // settings window opened through the pause button, as a player does.
   void PlayTheInterface(const Screen& screen, std::string_view lang) {
     LoadLanguage(lang);
     ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
-    world.StepSeconds(5.5);
+    Walk("goto Bedroom/Bed\nlook Bedroom/Bed\nexpect sees Bedroom/Bed\n");
     const std::string suffix = std::string("_") + screen.name + "_" + std::string(lang) + ".png";
+    ExpectControlsShown(screen);
     Audit(screen, "the view");
     Save("house" + suffix);
 
@@ -122,14 +148,42 @@ class InterfacePictureTest : public test::LocalizedWorldTest {
     ASSERT_EQ(world.FindComponents<SettingContent>().size(), 1u);
     Audit(screen, "the settings window");
     Save("settings" + suffix);
+
+    // The keys panel is for keyboards: its button is there on the desktop only.
+    auto keys = world.FindComponents<KeysButton>();
+    ASSERT_EQ(keys.size(), screen.platform == PlatformCode::STANDALONE ? 1u : 0u);
+    if (keys.empty()) return;
+    keys[0]->GetComponent<np::Button>()->Press();
+    world.StepFrames(3);
+    ASSERT_EQ(world.FindComponents<KeyRemapPanel>().size(), 1u);
+    Audit(screen, "the keys panel");
+    Save("keys" + suffix);
+  }
+
+  // Both show the crouch button and the use button (the player looks at the bed); a phone also
+  // the stick, and only a desktop the keys' hints.
+  void ExpectControlsShown(const Screen& screen) {
+    const bool phone = screen.platform != PlatformCode::STANDALONE;
+    auto shown = [](const np::Component* c) { return c && Shown(*c); };
+    auto sticks = world.FindComponents<np::FixedJoystick>();
+    ASSERT_EQ(sticks.size(), 1u);
+    EXPECT_TRUE(shown(sticks[0]) || !phone) << "the joystick ring";
+    auto crouch = world.FindComponents<CrounchButton>();
+    ASSERT_EQ(crouch.size(), 1u);
+    EXPECT_TRUE(shown(crouch[0]->ImageButton())) << "the crouch button";
+    auto use = world.FindComponents<HandButton>();
+    ASSERT_EQ(use.size(), 1u);
+    EXPECT_TRUE(use[0]->IsOn) << "the use button while the bed is in sight";
+    auto hints = world.FindComponents<KeyBoardListener>();
+    EXPECT_EQ(hints.empty(), phone) << "key hints are for keyboards";
   }
 
   np::Vec2 drawn{0};
 };
 
 // 19.5:9 in landscape, the notch on the left edge.
-const Screen kPhone{"phone", 1560, 720, 2.0f, {80, 0, 1480, 720}};
-const Screen kDesktop{"desktop", 1280, 720, 1.0f, {0, 0, 1280, 720}};
+const Screen kPhone{"phone", 1560, 720, 2.0f, {80, 0, 1480, 720}, PlatformCode::ANDROID};
+const Screen kDesktop{"desktop", 1280, 720, 1.0f, {0, 0, 1280, 720}, PlatformCode::STANDALONE};
 
 TEST_F(InterfacePictureTest, OnATallPhoneWithANotchInEnglishAndArabic) {
   Open(kPhone);

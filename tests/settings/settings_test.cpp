@@ -1,5 +1,6 @@
-// The settings: the five sliders and the graphics pair store their values, copy them into the
-// session and survive a restart; the frame-rate display, the music and the pause panel.
+// The settings: the five sliders, the brightness, the captions and the graphics pair store their
+// values, copy them into the session (or the renderer) and survive a restart; the frame-rate
+// display, the music, the captions of sounds and the pause panel.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +15,8 @@
 #include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
 #include "engine/render/quality.hpp"
+#include "engine/render/render_settings.hpp"
+#include "engine/scene/scene_manager.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/image.hpp"
@@ -27,6 +30,11 @@
 #include "session/game_session_data.hpp"
 #include "support/localized_world.hpp"
 #include "player/controls.hpp"
+#include "player/dream_player.hpp"
+#include "session/brightness.hpp"
+#include "ui/captions.hpp"
+#include "ui/settings/key_bindings.hpp"
+#include "ui/settings/key_panel.hpp"
 #include "ui/audio/music_controller.hpp"
 #include "ui/ui_interfaces.hpp"
 #include "ui/settings/pause_panel.hpp"
@@ -43,9 +51,13 @@ class SettingsTest : public test::LocalizedWorldTest {
   SettingsTest() : rec(world.GetSystem<np::AudioSystem>().UseRecordingBackend()) {
     GameSessionData::Reset();
     np::QualitySettings::SetQualityLevel(2);
+    np::RenderSettings::SetBrightness(1);
     LoadLanguage("EN");
   }
-  ~SettingsTest() override { GameSessionData::Reset(); }
+  ~SettingsTest() override {
+    GameSessionData::Reset();
+    np::RenderSettings::SetBrightness(1);
+  }
 
   static np::TemplateRef Template(const std::string& path) {
     std::string error;
@@ -86,6 +98,8 @@ TEST_F(SettingsTest, AFreshInstallShowsTheDefaults) {
       {Find<PromptSetting>(), 1, "Hints: few"},
       {Find<ScreamerSetting>(), 1, "Jump scares: off"},
       {Find<LightItemSetting>(), 0, "Item glow: off"},
+      {Find<BrightnessSliderSetting>(), 100, "Brightness 100%"},
+      {Find<CaptionsSetting>(), 0, "Captions: off"},
   };
   for (const Case& c : cases) {
     ASSERT_NE(c.setting, nullptr);
@@ -98,6 +112,8 @@ TEST_F(SettingsTest, AFreshInstallShowsTheDefaults) {
   EXPECT_EQ(GameSessionData::ShowPromptsCurrent, 1) << "the prompt slider's default reaches the session";
   EXPECT_EQ(GameSessionData::CurrentScreamers, GameSessionData::ScreamerOff);
   EXPECT_FALSE(GameSessionData::LightingPickUpItemParticle);
+  EXPECT_EQ(np::RenderSettings::brightness(), 1.0f) << "scenes show as authored";
+  EXPECT_FALSE(Captions::On());
 }
 
 TEST_F(SettingsTest, StoredValuesOutsideTheSliderAreIgnored) {
@@ -115,6 +131,9 @@ TEST_F(SettingsTest, StoredValuesOutsideTheSliderAreIgnored) {
       {PrefKeys::CameraSensivity, 0, 12, "Sensitivity 12"},
       {PrefKeys::CameraSensivity, 31, 12, "Sensitivity 12"},
       {PrefKeys::CameraSensivity, 30, 30, "Sensitivity 30"},
+      {Brightness::Name, 300, 100, "Brightness 100%"},
+      {Brightness::Name, 20, 100, "Brightness 100%"},
+      {Brightness::Name, 150, 150, "Brightness 150%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
@@ -123,8 +142,10 @@ TEST_F(SettingsTest, StoredValuesOutsideTheSliderAreIgnored) {
     GameSessionData::MusicVolume = 70;
     GameSessionData::Sensivity = 12;
     np::GameObject* controls = OpenControls();
-    SliderSetting* s = std::string(c.key) == PrefKeys::MusicVolume ? static_cast<SliderSetting*>(Find<MusicVolumeSliderSetting>())
-                                                                   : Find<SensivitySliderSetting>();
+    const std::string key = c.key;
+    SliderSetting* s = key == PrefKeys::MusicVolume ? static_cast<SliderSetting*>(Find<MusicVolumeSliderSetting>())
+                       : key == Brightness::Name    ? static_cast<SliderSetting*>(Find<BrightnessSliderSetting>())
+                                                    : Find<SensivitySliderSetting>();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->Slider()->value(), c.shown);
     EXPECT_EQ(LabelOf(s), c.label);
@@ -148,6 +169,10 @@ TEST_F(SettingsTest, MovingASliderStoresTheValueAndSetsTheSession) {
       {Find<PromptSetting>(), 0, "Hints: off", [] { return GameSessionData::ShowPromptsCurrent == 0; }},
       {Find<SensivitySliderSetting>(), 25, "Sensitivity 25", [] { return GameSessionData::Sensivity == 25; }},
       {Find<MusicVolumeSliderSetting>(), 35, "Music 35", [] { return GameSessionData::MusicVolume == 35; }},
+      {Find<BrightnessSliderSetting>(), 140, "Brightness 140%", [] { return std::abs(np::RenderSettings::brightness() - 1.4f) < 1e-5f; }},
+      {Find<BrightnessSliderSetting>(), 100, "Brightness 100%", [] { return np::RenderSettings::brightness() == 1.0f; }},
+      {Find<CaptionsSetting>(), 1, "Captions: on", [] { return Captions::On(); }},
+      {Find<CaptionsSetting>(), 0, "Captions: off", [] { return !Captions::On(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.setting->SettinSliderName()) + " to " + std::to_string(c.to));
@@ -223,6 +248,8 @@ TEST_F(SettingsTest, TheFrameRateDisplayShowsTwoDigits) {
   // Live: the deterministic world runs at 60 frames a second.
   np::GameObject* labelObject = world.CreateObject("Label");
   display->_label = labelObject->AddComponent<np::Text>();
+  world.StepFrames(2);
+  EXPECT_EQ(display->_label->text(), "--") << "no rate is known in the first half second";
   world.StepSeconds(1.2);
   EXPECT_EQ(display->_label->text(), "60");
 }
@@ -299,6 +326,70 @@ TEST_F(SettingsTest, AOneShotSoundWithoutATriggerPlaysOnlyWhenAskedAndIsGone) {
   EXPECT_FALSE(ref) << "the component removes itself";
 }
 
+TEST_F(SettingsTest, EverySceneOpensAtTheStoredBrightness) {
+  struct Case {
+    int stored;  // 0: nothing stored
+    float brightness;
+    bool logged;
+  };
+  ASSERT_TRUE(np::ProjectSettings::Load());  // the scene names
+  for (const Case c : {Case{0, 1.0f, false}, Case{150, 1.5f, false}, Case{60, 0.6f, false}, Case{10, 1.0f, true}}) {
+    SCOPED_TRACE(c.stored);
+    np::Prefs::Get().DeleteAll();
+    if (c.stored) np::Prefs::Get().SetInt(Brightness::Name, c.stored);
+    np::RenderSettings::SetBrightness(3);  // whatever the last scene left
+    np::Log::Clear();
+    ASSERT_TRUE(np::SceneManager::Get().LoadScene("DifficultyScene"));
+    world.StepFrames(2);
+    EXPECT_NEAR(np::RenderSettings::brightness(), c.brightness, 1e-5f);
+    EXPECT_EQ(np::Log::Contains("\"brightness\" is 10, outside 50..200", np::LogLevel::Error), c.logged);
+  }
+}
+
+TEST_F(SettingsTest, ImportantSoundsAreCaptionedOnlyWhileCaptionsAreOn) {
+  np::GameObject* hud = world.CreateObject("Caption");
+  hud->AddComponent<np::Text>();
+  auto* line = hud->AddComponent<CaptionLine>();
+  np::GameObject* bed = np::Instantiate(Template("templates/player/awake_bed.json"));
+  ASSERT_NE(bed, nullptr);
+  auto* wakeUp = bed->GetComponent<AwakeBed>();
+  np::GameObject* shared = world.CreateObject("Shared");
+  shared->AddComponent<np::AudioSource>()->_playOnAwake = false;
+  auto* controller = shared->AddComponent<GameController>();
+  auto sting = std::make_shared<np::AudioClip>("sting", 22050, 1, std::vector<int16_t>(2205));
+  auto oneShot = [&](const char* caption) {
+    auto* sound = world.CreateObject("Sound")->AddComponent<FastPlaySound>();
+    sound->_audioClip.Set(sting);
+    sound->_caption = caption;
+    sound->SetGameController(controller);
+    sound->Play();
+  };
+  struct Case {
+    const char* what;
+    bool captionsOn;
+    std::function<void()> play;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"the cat wakes the player", true, [&] { wakeUp->PlayAwakeSound(); }, "[the cat meows]"},
+      {"the alarm clock", true, [&] { wakeUp->PlaySpinDefaultSound(); }, "[alarm clock ringing]"},
+      {"the vase breaks", true, [&] { wakeUp->PlayBreakVaseSound(); }, "[something shatters]"},
+      {"the bed's creak has no caption", true, [&] { wakeUp->PlaySpinSound(); }, ""},
+      {"a one-shot sound with a caption", true, [&] { oneShot("caption_door_slam"); }, "[a door slams]"},
+      {"a one-shot sound without one", true, [&] { oneShot(""); }, ""},
+      {"captions off", false, [&] { wakeUp->PlayAwakeSound(); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    np::Prefs::Get().SetInt(Captions::Name, c.captionsOn ? 1 : 0);
+    c.play();
+    world.Step();
+    EXPECT_EQ(line->Shown(), c.shown);
+    world.StepSeconds(3.1);
+    EXPECT_EQ(line->Shown(), "") << "a caption goes after its few seconds";
+  }
+}
+
 // The pause panel in its host, with a stand-in for the player's pause control.
 class StandInPauser : public np::Component, public IPlayerPauser {
  public:
@@ -346,6 +437,136 @@ TEST_F(SettingsTest, ThePausePanelHoldsTheWorldAndResumesIt) {
     EXPECT_EQ(pauser->paused, s.paused) << "the player";
     EXPECT_EQ(group->CanvasShown(), s.paused);
   }
+}
+
+TEST_F(SettingsTest, RemappedKeysSwapOnAConflictAndTheControlsAndHintsFollowThem) {
+  GameSessionData::CurrentPlatform = GameSessionData::STANDALONE;
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* use;
+    const char* drop;
+  };
+  const Step steps[] = {
+      {"the defaults", [] {}, "e", "q"},
+      {"use on f", [] { KeyBindings::Rebind(KeyAction::Use, "f"); }, "f", "q"},
+      {"drop takes f: use gets drop's old key", [] { KeyBindings::Rebind(KeyAction::Drop, "f"); }, "q", "f"},
+      {"no key changes nothing", [] { EXPECT_FALSE(KeyBindings::Rebind(KeyAction::Use, "")); }, "q", "f"},
+      {"a damaged preference reads as the default", [] { np::Prefs::Get().SetString("key_use", "\x01?"); }, "e", "f"},
+      {"reset", [] { KeyBindings::ResetToDefaults(); }, "e", "q"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    EXPECT_EQ(KeyBindings::KeyFor(KeyAction::Use), s.use);
+    EXPECT_EQ(KeyBindings::KeyFor(KeyAction::Drop), s.drop);
+  }
+  EXPECT_TRUE(np::Log::Contains("\"key_use\" is", np::LogLevel::Error)) << "the damaged value is named";
+
+  // The use button's key and its hint follow the mapping; its gamepad button works as well.
+  KeyBindings::Rebind(KeyAction::Use, "f");
+  ASSERT_TRUE(np::ProjectSettings::Load());  // the layer names its items use
+  np::GameObject* controls = np::Instantiate(Template("templates/player/player_controls.json"));
+  ASSERT_NE(controls, nullptr) << (np::Log::Entries().empty() ? std::string() : np::Log::Entries().back().message);
+  world.Step();
+  KeyBoardListener* use = nullptr;
+  for (KeyBoardListener* l : world.FindComponents<KeyBoardListener>())
+    if (l->_action == "use") use = l;
+  ASSERT_NE(use, nullptr);
+  use->ShowKeyHint(true);  // as the use button does when something usable is in sight
+  world.Step();
+  EXPECT_EQ(use->ActiveKey(), "f");
+  EXPECT_EQ(use->_textKeyControlPrompt->GetComponent<np::Text>()->text(), "F  use");
+  int presses = 0;
+  use->KeyPressed.Subscribe([&] { ++presses; });
+  auto& input = world.GetSystem<np::InputSystem>();
+  for (const char* key : {"e", "f", "gamepad a"}) {
+    input.FeedKey(key, true);
+    world.Step();
+    input.FeedKey(key, false);
+    world.Step();
+  }
+  EXPECT_EQ(presses, 2) << "f and the gamepad's A, not the old e";
+  const np::Text* hint = use->_textKeyControlPrompt->GetComponent<np::Text>();
+  EXPECT_EQ(hint->text(), "A  use") << "a gamepad was used last";
+  input.FeedKey("f", true);
+  world.Step();
+  input.FeedKey("f", false);
+  world.Step();
+  EXPECT_EQ(hint->text(), "F  use") << "the keyboard again";
+
+  // The movement keys drive the engine's axes; the arrows keep working.
+  KeyBindings::Rebind(KeyAction::Forward, "i");
+  KeyBindings::Rebind(KeyAction::Left, "j");
+  struct Held {
+    const char* key;
+    float horizontal, vertical;
+  };
+  for (const Held h : {Held{"i", 0, 1}, Held{"w", 0, 0}, Held{"j", -1, 0}, Held{"a", 0, 0}, Held{"up", 0, 1}, Held{"d", 1, 0}}) {
+    SCOPED_TRACE(h.key);
+    input.FeedKey(h.key, true);
+    world.Step();
+    EXPECT_EQ(np::Input::GetAxisRaw("Horizontal"), h.horizontal);
+    EXPECT_EQ(np::Input::GetAxisRaw("Vertical"), h.vertical);
+    input.FeedKey(h.key, false);
+    world.Step();
+  }
+  KeyBindings::ResetToDefaults();
+  input.FeedKey("w", true);
+  world.Step();
+  EXPECT_EQ(np::Input::GetAxisRaw("Vertical"), 1) << "reset gives W back";
+  input.FeedKey("w", false);
+}
+
+TEST_F(SettingsTest, TheKeysPanelWaitsForAKeyAndSwapsAndResets) {
+  GameSessionData::CurrentPlatform = GameSessionData::STANDALONE;
+  np::GameObject* panel = np::Instantiate(Template("templates/ui/key_panel.json"));
+  ASSERT_NE(panel, nullptr);
+  world.Step();
+  auto rowOf = [&](const std::string& action) -> KeyRemapRow* {
+    for (KeyRemapRow* row : panel->GetComponentsInChildren<KeyRemapRow>())
+      if (row->_action == action) return row;
+    return nullptr;
+  };
+  ASSERT_EQ(panel->GetComponentsInChildren<KeyRemapRow>().size(), KeyBindings::All().size()) << "a row for every action";
+  auto& input = world.GetSystem<np::InputSystem>();
+  auto press = [&](const char* key) {
+    input.FeedKey(key, true);
+    world.Step();
+    input.FeedKey(key, false);
+    world.Step();
+  };
+  auto tap = [&](const char* action) {
+    rowOf(action)->_keyLabel->gameObject().GetComponentInParent<np::Button>()->Press();
+    world.Step();
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* use;
+    const char* drop;
+  };
+  const Step steps[] = {
+      {"fresh", [] {}, "E", "Q"},
+      {"tap use", [&] { tap("use"); }, "Press a key…", "Q"},
+      {"press f", [&] { press("f"); }, "F", "Q"},
+      {"drop takes f", [&] { tap("drop"); press("f"); }, "Q", "F"},
+      {"Escape gives up", [&] { tap("use"); press("escape"); }, "Q", "F"},
+      {"reset", [&] { panel->GetComponent<KeyRemapPanel>()->ResetToDefaults(); }, "E", "Q"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    EXPECT_EQ(rowOf("use")->_keyLabel->text(), s.use);
+    EXPECT_EQ(rowOf("drop")->_keyLabel->text(), s.drop);
+  }
+  EXPECT_EQ(np::Prefs::Get().GetString("key_use", ""), "e");
+
+  // Phones have no keys to map: the button to the panel is not there.
+  GameSessionData::CurrentPlatform = GameSessionData::ANDROID;
+  np::GameObject* button = world.CreateObject("Keys");
+  button->AddComponent<KeysButton>();
+  EXPECT_FALSE(button->activeSelf());
 }
 
 TEST_F(SettingsTest, TheDesktopCursorIsCapturedOnlyWhileThePlayerLooksAround) {
@@ -445,9 +666,9 @@ TEST(SettingsRestart, ValuesChangedByThePlayerAreFoundAfterARestart) {
     // slider, the far right of the scare slider and the low graphics toggle.
     std::ofstream out(input);
     out << "2.00 touch 1 down 640 212\n2.10 touch 1 up 640 212\n3.00 touch 1 down 640 212\n3.10 touch 1 up 640 212\n";
-    out << "5.00 touch 1 down 345 366\n5.10 touch 1 up 345 366\n";
-    out << "6.00 touch 1 down 1188 478\n6.10 touch 1 up 1188 478\n";
-    out << "7.00 touch 1 down 982 255\n7.10 touch 1 up 982 255\n";
+    out << "5.00 touch 1 down 345 432\n5.10 touch 1 up 345 432\n";
+    out << "6.00 touch 1 down 1188 529\n6.10 touch 1 up 1188 529\n";
+    out << "7.00 touch 1 down 982 239\n7.10 touch 1 up 982 239\n";
   }
   const auto run = [&](const std::string& extra) {
     const std::string command = std::string("\"") + NIGHTPAW_SIM + "\" --scene MenuScene --prefs \"" + prefs.string() + "\" " + extra +

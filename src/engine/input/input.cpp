@@ -163,15 +163,25 @@ void InputSystem::ApplyFingers() {
   pendingFingers_ = std::move(later);
 }
 
+void InputSystem::SetAxisKeys(std::string_view axis, std::string_view negative, std::string_view positive) {
+  if (axis == "Horizontal") {
+    hNeg_ = negative;
+    hPos_ = positive;
+  } else if (axis == "Vertical") {
+    vNeg_ = negative;
+    vPos_ = positive;
+  }
+}
+
 void InputSystem::UpdateAxes(float dt) {
-  auto keyAxis = [&](const char* neg1, const char* neg2, const char* pos1, const char* pos2) {
+  auto keyAxis = [&](const std::string& neg1, const char* neg2, const std::string& pos1, const char* pos2) {
     float v = 0;
     if (keysHeld_.contains(pos1) || keysHeld_.contains(pos2)) v += 1;
     if (keysHeld_.contains(neg1) || keysHeld_.contains(neg2)) v -= 1;
     return v;
   };
-  const float h = keyAxis("a", "left", "d", "right");
-  const float v = keyAxis("s", "down", "w", "up");
+  const float h = keyAxis(hNeg_, "left", hPos_, "right");
+  const float v = keyAxis(vNeg_, "down", vPos_, "up");
   // Keys ease towards their target (3 units per second), snapping through zero on a reversal.
   auto ease = [dt](float current, float target) {
     if (target != 0 && current * target < 0) current = 0;
@@ -187,14 +197,14 @@ float InputSystem::Axis(std::string_view name, bool raw) const {
   float fed = 0;
   if (auto it = fedAxes_.find(std::string(name)); it != fedAxes_.end()) fed = it->second;
   auto pick = [](float a, float b) { return std::abs(a) >= std::abs(b) ? a : b; };
-  auto keys = [&](const char* n1, const char* n2, const char* p1, const char* p2) {
+  auto keys = [&](const std::string& n1, const char* n2, const std::string& p1, const char* p2) {
     float k = 0;
     if (keysHeld_.contains(p1) || keysHeld_.contains(p2)) k += 1;
     if (keysHeld_.contains(n1) || keysHeld_.contains(n2)) k -= 1;
     return k;
   };
-  if (name == "Horizontal") return pick(raw ? keys("a", "left", "d", "right") : smoothH_, fed);
-  if (name == "Vertical") return pick(raw ? keys("s", "down", "w", "up") : smoothV_, fed);
+  if (name == "Horizontal") return pick(raw ? keys(hNeg_, "left", hPos_, "right") : smoothH_, fed);
+  if (name == "Vertical") return pick(raw ? keys(vNeg_, "down", vPos_, "up") : smoothV_, fed);
   // Mouse motion in tenths of a pixel per frame, plus a stick's deflection.
   if (name == "Mouse X") return mouseDelta_.x * 0.1f + fed;
   if (name == "Mouse Y") return mouseDelta_.y * 0.1f + fed;

@@ -73,6 +73,9 @@ class InputSystem final : public EngineSystem {
   // A stick or scripted axis value in -1..1; it holds until fed again (0 releases it).
   void FeedAxis(std::string_view name, float value);
   void FeedScreenSize(Vec2 pixels);
+  // The keys that drive "Horizontal" or "Vertical" besides the arrows (A/D and S/W until set):
+  // the game's key settings move them. Unknown axes are ignored.
+  void SetAxisKeys(std::string_view axis, std::string_view negative, std::string_view positive);
   // Whether mouse button 0 also acts as the touch kMouseFingerId (desktop builds).
   void SetMouseActsAsTouch(bool on) { mouseActsAsTouch_ = on; }
   bool mouseActsAsTouch() const { return mouseActsAsTouch_; }
@@ -133,6 +136,7 @@ class InputSystem final : public EngineSystem {
   Vec2 screenSize_{1280, 720};
   std::unordered_map<std::string, float> fedAxes_;
   float smoothH_ = 0, smoothV_ = 0;
+  std::string hNeg_ = "a", hPos_ = "d", vNeg_ = "s", vPos_ = "w";
 };
 
 // Gameplay's view of the current world's input.

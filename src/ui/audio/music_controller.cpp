@@ -5,6 +5,7 @@
 #include "engine/scene/registry.hpp"
 #include "session/game_controller.hpp"
 #include "session/game_session_data.hpp"
+#include "ui/captions.hpp"
 #include "ui/ui_group.hpp"
 
 namespace nightpaw {
@@ -97,7 +98,10 @@ void FastPlaySound::Play(std::shared_ptr<np::AudioClip> clip) {
     }
     _audioSource = controller->GetAudio();
   }
-  if (np::AudioSource* source = _audioSource.Get(); source && clip) source->PlayOneShot(clip);
+  if (np::AudioSource* source = _audioSource.Get(); source && clip) {
+    source->PlayOneShot(clip);
+    Captions::Raise(_caption);
+  }
   Remove();
 }
 
@@ -116,6 +120,7 @@ NP_REGISTER(MusicController, Component) {
 NP_REGISTER(FastPlaySound, Component) {
   type.Field("_gameController", &FastPlaySound::_gameController)
       .Field("_triggerEventer", &FastPlaySound::_triggerEventer)
-      .Field("_audioClip", &FastPlaySound::_audioClip);
+      .Field("_audioClip", &FastPlaySound::_audioClip)
+      .Field("_caption", &FastPlaySound::_caption);
   type.Operation("Play", static_cast<void (FastPlaySound::*)()>(&FastPlaySound::Play));
 }

@@ -8,6 +8,7 @@
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/routine.hpp"
+#include "localization/text_key.hpp"
 #include "session/trigger_eventer.hpp"
 
 namespace nightpaw {
@@ -56,6 +57,7 @@ class FastPlaySound : public np::Component {
   np::Ref<GameController> _gameController;
   np::Ref<ITriggerEventer> _triggerEventer;  // optional
   np::AssetRef<np::AudioClip> _audioClip;
+  TextKey _caption;  // raised when it plays (captions, ui/captions.hpp); may be empty
 
   void SetGameController(GameController* gameController);
   void Play();

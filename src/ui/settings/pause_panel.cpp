@@ -7,6 +7,7 @@
 #include "engine/input/input.hpp"
 #include "engine/scene/registry.hpp"
 #include "session/game_session_data.hpp"
+#include "ui/settings/key_bindings.hpp"
 
 namespace nightpaw {
 
@@ -56,7 +57,8 @@ void PauseButtonInGame::OnKeyPressed() {
 }
 
 void PauseButtonInGame::Update() {
-  if (np::Input::GetKeyDown("escape") || np::Input::GetKeyDown("gamepad start")) OnKeyPressed();
+  const KeyBindings::Binding& pause = KeyBindings::Of(KeyAction::Pause);
+  if (np::Input::GetKeyDown(KeyBindings::KeyFor(KeyAction::Pause)) || np::Input::GetKeyDown(pause.gamepadButton)) OnKeyPressed();
 }
 
 void CursorCapture::Awake() {

@@ -98,6 +98,16 @@ void LightItemSetting::SaveInSessionSetting(int value) {
   SetLabel(NameField() + ": " + TextManager::GetTextByKey(value == 1 ? "on" : "off"));
 }
 
+void BrightnessSliderSetting::SaveInSessionSetting(int value) {
+  Brightness::Apply(value);
+  SetLabel(NameField() + " " + std::to_string(value) + "%");
+}
+
+void CaptionsSetting::SaveInSessionSetting(int value) {
+  // The caption line reads the stored value; a fresh install stores nothing until the slider moves.
+  SetLabel(NameField() + ": " + TextManager::GetTextByKey(value == 1 ? "on" : "off"));
+}
+
 // ---- Toggle groups ----
 
 void ToggleGroupHandler::Start() {
@@ -238,6 +248,8 @@ NP_REGISTER(MusicVolumeSliderSetting, SliderSetting) {}
 NP_REGISTER(PromptSetting, SliderSetting) { type.Field("_tips", &PromptSetting::_tips); }
 NP_REGISTER(ScreamerSetting, SliderSetting) {}
 NP_REGISTER(LightItemSetting, SliderSetting) {}
+NP_REGISTER(BrightnessSliderSetting, SliderSetting) {}
+NP_REGISTER(CaptionsSetting, SliderSetting) {}
 
 NP_REGISTER(ToggleGroupHandler, Component) {
   type.Field("_audioSource", &ToggleGroupHandler::_audioSource)

@@ -1,6 +1,7 @@
-// The settings' controls: the five sliders, the toggle groups with the graphics pair, and the
-// checkers that adapt objects to the graphics level. Each control keeps its value in the
-// preference store under its own key and copies it into GameSessionData, where the game reads it.
+// The settings' controls: the five sliders, the brightness, the toggle groups with the graphics
+// pair, and the checkers that adapt objects to the graphics level. Each control keeps its value in
+// the preference store under its own key and copies it into GameSessionData, where the game reads
+// it (the brightness goes to the renderer instead).
 #pragma once
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/object.hpp"
+#include "session/brightness.hpp"
+#include "ui/captions.hpp"
 #include "ui/dinamic_ui.hpp"
 
 namespace np {
@@ -87,6 +90,24 @@ class ScreamerSetting : public SliderSetting {
 class LightItemSetting : public SliderSetting {
  public:
   static constexpr const char* Name = "items_light";
+  void InitName() override { _settinSliderName = Name; }
+  void SaveInSessionSetting(int value) override;
+  int GetDefaultValue() override { return 0; }
+};
+
+// The brightness in percent (100: scenes as authored), handed to the renderer as it moves.
+class BrightnessSliderSetting : public SliderSetting {
+ public:
+  static constexpr const char* Name = Brightness::Name;
+  void InitName() override { _settinSliderName = Name; }
+  void SaveInSessionSetting(int value) override;
+  int GetDefaultValue() override { return Brightness::Default; }
+};
+
+// Captions of important sounds (ui/captions.hpp): 1 on, 0 off, off on a fresh install.
+class CaptionsSetting : public SliderSetting {
+ public:
+  static constexpr const char* Name = Captions::Name;
   void InitName() override { _settinSliderName = Name; }
   void SaveInSessionSetting(int value) override;
   int GetDefaultValue() override { return 0; }

@@ -98,6 +98,7 @@ void FPSCounter::Update() {
   _average = static_cast<int>(static_cast<float>(_frames) / _elapsed + 0.5f);
   _elapsed = 0;
   _frames = 0;
+  _measured = true;
 }
 
 FPSDisplay::FPSDisplay() {
@@ -120,7 +121,7 @@ const std::string& FPSDisplay::TextFor(int average) const {
 void FPSDisplay::Update() {
   np::Text* label = _label.Get();
   FPSCounter* counter = _fpsCounter.Get();
-  if (label && counter) label->SetText(TextFor(counter->AverageFps()));
+  if (label && counter) label->SetText(counter->HasAverage() ? TextFor(counter->AverageFps()) : std::string(kNoRateYet));
 }
 
 void FPSHandler::OffFPS() {

@@ -77,9 +77,12 @@ class VersionSetter : public np::Component {
 class FPSCounter : public np::Component {
  public:
   int AverageFps() const { return _average; }
+  // False until the first half second has been measured.
+  bool HasAverage() const { return _measured; }
   void Update() override;
 
  private:
+  bool _measured = false;
   float _elapsed = 0;
   int _frames = 0;
   int _average = 0;
@@ -92,6 +95,8 @@ class FPSDisplay : public np::Component {
   FPSDisplay();
   // The text shown for an average frame rate: two digits, clamped to 00..99.
   const std::string& TextFor(int average) const;
+  // Shown before the counter has measured anything.
+  static constexpr const char* kNoRateYet = "--";
   void Update() override;
 
  protected:
