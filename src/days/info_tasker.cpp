@@ -26,7 +26,7 @@ void InfoTasker::OnDestroy() {
   if (auto* days = _daysManager.Get()) days->NextDay.Unsubscribe(this, &InfoTasker::OnNextDay);
 }
 
-IRotateEndEventer* InfoTasker::CraftDoor() const { return dynamic_cast<IRotateEndEventer*>(_doorCraftRoom.Get()); }
+IRotateEndEventer* InfoTasker::CraftDoor() const { return _doorCraftRoom.Get(); }
 
 void InfoTasker::UnsubscribeAll() {
   if (auto* cat = _catPet.Get()) cat->CatEndDay.Unsubscribe(this, &InfoTasker::OnCatEndDay);

@@ -30,7 +30,7 @@ class InfoTasker : public np::Component, public Tasker {
   np::Ref<DayCycle> _daysManager;
   np::Ref<CatPet> _catPet;
   np::Ref<TriggerEventer> _dayTwoStorageRoomTrigger;
-  np::Ref<np::Component> _doorCraftRoom;  // implements IRotateEndEventer
+  np::Ref<IRotateEndEventer> _doorCraftRoom;
   np::Ref<PromptInfoGenerator> _promptInfoGenerator;
 
   bool IsDoneForUse() override { return _dayState; }

@@ -35,18 +35,18 @@ void GeneratorRestorePrefab::Delete() {
 }
 
 void GeneratorRestorePrefab::RemoveGenerator(IPurchaseRestore& purchaseRestore) {
-  _purchaseRestore = dynamic_cast<np::Component*>(&purchaseRestore);
+  _purchaseRestore = &purchaseRestore;
   purchaseRestore.SelfLiquidation.Subscribe(this, &GeneratorRestorePrefab::OnSelfLiquidation);
 }
 
 void GeneratorRestorePrefab::OnSelfLiquidation(bool) {
-  if (auto* rule = dynamic_cast<IPurchaseRestore*>(_purchaseRestore.Get()))
+  if (auto* rule = _purchaseRestore.Get())
     rule->SelfLiquidation.Unsubscribe(this, &GeneratorRestorePrefab::OnSelfLiquidation);
   Delete();
 }
 
 void GeneratorRestorePrefab::OnDestroy() {
-  if (auto* rule = dynamic_cast<IPurchaseRestore*>(_purchaseRestore.Get()))
+  if (auto* rule = _purchaseRestore.Get())
     rule->SelfLiquidation.Unsubscribe(this, &GeneratorRestorePrefab::OnSelfLiquidation);
 }
 
@@ -64,7 +64,7 @@ void ItemObserver::Awake() {
   InitExecuterObserver();
 }
 
-void ItemObserver::InitExecuterObserver() { _executerObserver = dynamic_cast<np::Component*>(GetComponent<IExecuterObserver>()); }
+void ItemObserver::InitExecuterObserver() { _executerObserver = GetComponent<IExecuterObserver>(); }
 
 void ItemObserver::OnGeneratedItem(Item& item) {
   if (auto* generator = _generatorRestorePrefab.Get()) generator->GeneratedItem.Unsubscribe(this, &ItemObserver::OnGeneratedItem);
@@ -79,14 +79,14 @@ void ItemObserver::OnProductSpawned(IProductParcel* parcel) {
     if (place) place->RestoreSpawnedProduct();
     return;
   }
-  _closedBox = dynamic_cast<np::Component*>(parcel);
+  _closedBox = parcel;
   if (place) place->SuccessSpawnedProduct(*parcel);
   parcel->Unpack.Subscribe(this, &ItemObserver::OnUnpack);
   if (auto* generator = _generatorRestorePrefab.Get()) generator->GeneratedItem.Unsubscribe(this, &ItemObserver::OnGeneratedItem);
 }
 
 void ItemObserver::OnUnpack(Item& item) {
-  if (auto* parcel = dynamic_cast<IProductParcel*>(_closedBox.Get())) parcel->Unpack.Unsubscribe(this, &ItemObserver::OnUnpack);
+  if (auto* parcel = _closedBox.Get()) parcel->Unpack.Unsubscribe(this, &ItemObserver::OnUnpack);
   ItemSpawnedInScene.Raise(item, true);
   if (IExecuterObserver* place = ExecuterObserver()) place->ProductInHome(item, true);
 }
@@ -142,3 +142,5 @@ NP_REGISTER(ItemObserver, Component) { type.Field("_categoryPurchares", &ItemObs
 NP_REGISTER(DataDistributer, Component) {
   type.Field("_itemObserver", &DataDistributer::_itemObserver).Field("_packData", &DataDistributer::_packData);
 }
+using nightpaw::IPurchaseRestore;
+NP_REGISTER_INTERFACE(IPurchaseRestore) {}

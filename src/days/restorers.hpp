@@ -37,7 +37,7 @@ class GeneratorRestorePrefab : public np::Component {
 
  private:
   void OnSelfLiquidation(bool);
-  np::Ref<np::Component> _purchaseRestore;  // the rule's component
+  np::Ref<IPurchaseRestore> _purchaseRestore;
   np::Ref<Item> _createdItem;
   bool _deleted = false;
 };
@@ -55,9 +55,9 @@ class ItemObserver : public np::Component {
  public:
   np::Event<Item&, bool> ItemSpawnedInScene;  // the item, and whether it came out of a parcel
 
-  np::Ref<np::Component> _categoryPurchares;  // implements IProductCategory
+  np::Ref<IProductCategory> _categoryPurchares;
 
-  IExecuterObserver* ExecuterObserver() const { return dynamic_cast<IExecuterObserver*>(_executerObserver.Get()); }
+  IExecuterObserver* ExecuterObserver() const { return _executerObserver.Get(); }
   virtual void InitExecuterObserver();
 
  protected:
@@ -70,8 +70,8 @@ class ItemObserver : public np::Component {
   IProductCategory* Category() const { return dynamic_cast<IProductCategory*>(_categoryPurchares.Get()); }
 
   np::Ref<GeneratorRestorePrefab> _generatorRestorePrefab;
-  np::Ref<np::Component> _executerObserver;
-  np::Ref<np::Component> _closedBox;  // the parcel's component
+  np::Ref<IExecuterObserver> _executerObserver;
+  np::Ref<IProductParcel> _closedBox;
 };
 
 // Hands the scene's data to the first item the observer announces, then goes.

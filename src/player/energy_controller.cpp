@@ -149,7 +149,7 @@ bool EnergyController::TryOneTimeSpendEnergy(int needEnergy) {
 
 bool EnergyController::TryAddEnergy(const IEnergyItem& item) {
   if (_currentEnergy >= _maxEnergy && item.CanAccumulate()) {
-    auto* storage = dynamic_cast<IEnergyDrinkStorage*>(_drinkStorage.Get());
+    auto* storage = _drinkStorage.Get();
     return storage && storage->TryAddDrinkInBackPack();
   }
   if (_currentEnergy != _maxEnergy) _currentEnergy = std::min(_maxEnergy, _currentEnergy + std::max(item.EnergyValue(), 0));
@@ -209,3 +209,5 @@ NP_REGISTER(EnergyController, Player) {
       .Operation("StopSpendEnergyRunning", &EnergyController::StopSpendEnergyRunning)
       .Operation("SetEnergyLocalMax", &EnergyController::SetEnergyLocalMax);
 }
+using nightpaw::IEnergyDrinkStorage;
+NP_REGISTER_INTERFACE(IEnergyDrinkStorage) {}

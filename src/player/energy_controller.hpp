@@ -46,7 +46,7 @@ class EnergyController : public Player, public IEnergySpender {
   // Configuration.
   int _maxEnergy = 100;             // the absolute maximum and the bar's full scale
   float _speedSpendEnergy = 0.5f;   // seconds per point while running
-  np::Ref<np::Component> _drinkStorage;  // implements IEnergyDrinkStorage
+  np::Ref<IEnergyDrinkStorage> _drinkStorage;
 
   void ToggleRunEnergy();
   void StopSpendEnergyRunning();

@@ -18,7 +18,7 @@ std::shared_ptr<np::AudioClip> Clip(const std::string& name, float seconds) {
   return std::make_shared<np::AudioClip>(name, 1000, 1, std::vector<int16_t>(static_cast<size_t>(seconds * 1000), 0));
 }
 
-class Energy : public np::Component, public IOneTimeEnergy {
+class Energy : public np::Component, public IEnergySpender {
  public:
   float left = 100;
   bool TryOneTimeSpendEnergy(float amount) override {

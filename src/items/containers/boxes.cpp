@@ -174,19 +174,19 @@ void CupBoardDrawer::Awake() {
   _placePoint = transform().localPosition();
   _isInPlace = true;
   Block();
-  if (auto* trigger = dynamic_cast<IPlayerRoomTrigger*>(_triggerCloseDoor.Get()))
+  if (auto* trigger = _triggerCloseDoor.Get())
     trigger->PlayerEnterRoom.Subscribe(this, &CupBoardDrawer::OnPlayerEnterRoom);
 }
 
 void CupBoardDrawer::OnDestroy() {
-  if (auto* trigger = dynamic_cast<IPlayerRoomTrigger*>(_triggerCloseDoor.Get()))
+  if (auto* trigger = _triggerCloseDoor.Get())
     trigger->PlayerEnterRoom.Unsubscribe(this, &CupBoardDrawer::OnPlayerEnterRoom);
 }
 
 void CupBoardDrawer::PlayDrag() { PlayOn(_gameController.Get(), _audioClipDrag); }
 
 void CupBoardDrawer::OnPlayerEnterRoom() {
-  if (auto* trigger = dynamic_cast<IPlayerRoomTrigger*>(_triggerCloseDoor.Get()))
+  if (auto* trigger = _triggerCloseDoor.Get())
     trigger->PlayerEnterRoom.Unsubscribe(this, &CupBoardDrawer::OnPlayerEnterRoom);
   if (_moved) return;
   _moved = true;

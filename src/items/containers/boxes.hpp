@@ -126,7 +126,7 @@ class BoxItem : public RequireInteractiveItem {
 // A cupboard that jumps in front of the door when the player walks in, and is pushed back.
 class CupBoardDrawer : public InteractiveItem, public Tasker {
  public:
-  np::Ref<np::Component> _triggerCloseDoor;  // implements IPlayerRoomTrigger
+  np::Ref<IPlayerRoomTrigger> _triggerCloseDoor;
   np::Ref<np::GameObject> _transformDragPosition;
   np::Ref<nightpaw::GameController> _gameController;
   np::AssetRef<np::AudioClip> _audioClipDrag;

@@ -146,3 +146,6 @@ NP_REGISTER(TaskInformer, Component) {
       .Field("_daysManager", &TaskInformer::_daysManager)
       .Field("_textManager", &TaskInformer::_textManager);
 }
+NP_REGISTER_INTERFACE(IProductCategory) {}
+NP_REGISTER_INTERFACE(IProductParcel) {}
+NP_REGISTER_INTERFACE(IDayNumber) {}

@@ -40,8 +40,7 @@ void NoteItem::UseItem() {
 // ---- The safe ------------------------------------------------------------------------------
 
 void SafeDoor::AfterAwake() {
-  auto* day = dynamic_cast<IDayNumber*>(_dayOffCode.Get());
-  if (_dayOffCode && !day) np::Log::Error("SafeDoor on \"", gameObject().name(), "\": _dayOffCode is not a day");
+  auto* day = _dayOffCode.Get();
   if (day && GameSessionData::CurrentDay >= day->DayNum()) {
     _safeClosed = false;
     for (np::Ref<NoteItem>* note : {&_note, &_noteMoreNormalDifficulty})

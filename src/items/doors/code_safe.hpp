@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/scene/field_types.hpp"
+#include "items/core/day_number.hpp"
 #include "items/doors/door.hpp"
 #include "items/doors/safe_panel.hpp"
 
@@ -47,7 +48,7 @@ class SafeDoor : public DoorRotation {
   np::Ref<NoteItem> _note;
   np::Ref<NoteItem> _noteMoreNormalDifficulty;  // the second note, where the code is split
   np::Ref<SafeBoxProtected> _safeBox;
-  np::Ref<np::Component> _dayOffCode;  // a day (IDayNumber): from it on the safe needs no code
+  np::Ref<IDayNumber> _dayOffCode;  // from this day on the safe needs no code
   int _openCode = 0;                     // 0: drawn when first needed
 
   bool SafeClosed() const { return _safeClosed; }

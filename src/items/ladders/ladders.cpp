@@ -11,8 +11,8 @@
 
 namespace nightpaw {
 
-bool SpendEnergy(np::Component* energyController, float amount) {
-  if (auto* energy = dynamic_cast<IOneTimeEnergy*>(energyController)) return energy->TryOneTimeSpendEnergy(amount);
+bool SpendEnergy(IEnergySpender* energyController, float amount) {
+  if (energyController) return energyController->TryOneTimeSpendEnergy(amount);
   return true;
 }
 
@@ -229,7 +229,6 @@ void LoftStairs::ActionAfterMove() {
 
 using namespace nightpaw;
 
-NP_REGISTER_INTERFACE(IOneTimeEnergy) {}
 NP_REGISTER(SteirsBlocker, Component) {}
 NP_REGISTER(SideStairs, InteractiveItem) {
   type.Field("_dragToFinalPosition", &SideStairs::_dragToFinalPosition).Field("_steirsBlocker", &SideStairs::_steirsBlocker);

@@ -2,6 +2,7 @@
 // go, heavy ones a step per use, steered by the handles at their sides), the loft hatch that turns
 // open and lets the loft ladder slide down, and the shelf the cat knocks over on day 2.
 #pragma once
+#include "player/energy_spender.hpp"
 #include <vector>
 
 #include "engine/audio/audio_clip.hpp"
@@ -18,15 +19,8 @@ class Collider;
 
 namespace nightpaw {
 
-// What a heavy thing asks of the player's energy: one payment, refused when there is not enough.
-class IOneTimeEnergy {
- public:
-  virtual ~IOneTimeEnergy() = default;
-  virtual bool TryOneTimeSpendEnergy(float amount) = 0;
-};
-
 // Answers whether the energy was paid: with no energy controller set, moving is free.
-bool SpendEnergy(np::Component* energyController, float amount);
+bool SpendEnergy(IEnergySpender* energyController, float amount);
 
 // A volume on a ladder that knows when the player's feet stand on it.
 class SteirsBlocker : public np::Component {
@@ -67,7 +61,7 @@ class StairsItem : public InteractiveItem {
   np::Vec3 _otherStartPosition{0};
   float _stepDraging = 1.0f;
   np::AssetRef<np::AudioClip> _dragStopSound;
-  np::Ref<np::Component> _energyController;  // implements IOneTimeEnergy
+  np::Ref<IEnergySpender> _energyController;
   float _energyForDraging = 0;
   std::vector<np::Ref<SideStairs>> _sideStairs;
   np::Vec3 _nextPosition{0};

@@ -12,7 +12,7 @@
 
 namespace nightpaw {
 
-IRoomEntryTrigger* ShelfObstacleItem::Trigger() const { return dynamic_cast<IRoomEntryTrigger*>(_triggerCloseDoor.Get()); }
+IRoomEntryTrigger* ShelfObstacleItem::Trigger() const { return _triggerCloseDoor.Get(); }
 
 void ShelfObstacleItem::Awake() {
   if (!_boxCollider) _boxCollider = GetComponent<np::BoxCollider>();

@@ -1,6 +1,7 @@
 // The shelf the cat knocks over when it first enters the storage room (day 2): it lies across the
 // way until the player lifts it back with energy. From day 3 on it is only decoration.
 #pragma once
+#include "player/energy_spender.hpp"
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/types.hpp"
@@ -24,10 +25,10 @@ class IRoomEntryTrigger {
 
 class ShelfObstacleItem : public InteractiveItem {
  public:
-  np::Ref<np::Component> _triggerCloseDoor;  // implements IRoomEntryTrigger
+  np::Ref<IRoomEntryTrigger> _triggerCloseDoor;
   np::Ref<np::GameObject> _transformDragPosition;
   np::AssetRef<np::AudioClip> _audioClipDrag;
-  np::Ref<np::Component> _energyController;  // implements IOneTimeEnergy
+  np::Ref<IEnergySpender> _energyController;
   float _energyForDraging = 0;
   np::Ref<np::BoxCollider> _boxCollider;     // this object's by default
 
