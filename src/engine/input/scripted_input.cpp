@@ -9,10 +9,8 @@
 #include "engine/input/application.hpp"
 
 namespace np {
-namespace {
 
-// Splits a line into tokens; double quotes group words. Answers false on an unclosed quote.
-bool Tokenize(std::string_view line, std::vector<std::string>& out) {
+bool TokenizeScriptLine(std::string_view line, std::vector<std::string>& out) {
   std::string cur;
   bool quoted = false, have = false;
   for (char c : line) {
@@ -31,6 +29,8 @@ bool Tokenize(std::string_view line, std::vector<std::string>& out) {
   if (have) out.push_back(std::move(cur));
   return !quoted;
 }
+
+namespace {
 
 bool ParseFloat(const std::string& s, float& out) {
   const char* end = s.data() + s.size();
@@ -101,7 +101,7 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view text, std::
     auto fail = [&](const std::string& why) {
       errors.push_back(std::string(sourceName) + ":" + std::to_string(lineNo) + ": " + why);
     };
-    if (!Tokenize(line, tokens)) {
+    if (!TokenizeScriptLine(line, tokens)) {
       fail("unclosed quote");
       continue;
     }

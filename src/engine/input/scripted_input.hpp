@@ -25,11 +25,16 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/input/input.hpp"
 
 namespace np {
+
+// Splits a line of a script file into words: double quotes group words, "#" starts a comment.
+// Answers false on an unclosed quote. The recorded input and the walkthroughs share it.
+bool TokenizeScriptLine(std::string_view line, std::vector<std::string>& out);
 
 class ScriptedInput final : public InputSource {
  public:

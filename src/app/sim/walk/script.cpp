@@ -6,31 +6,12 @@
 #include <map>
 #include <sstream>
 
+#include "engine/input/scripted_input.hpp"
 #include "sim/walk/probes.hpp"
 
 namespace np::walk {
 namespace {
 
-// Splits a line into tokens; double quotes group words. Answers false on an unclosed quote.
-bool Tokenize(std::string_view line, std::vector<std::string>& out) {
-  std::string cur;
-  bool quoted = false, have = false;
-  for (char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-      have = true;
-    } else if (!quoted && c == '#') {
-      break;
-    } else if (!quoted && (c == ' ' || c == '\t' || c == '\r')) {
-      if (have) out.push_back(std::move(cur)), cur.clear(), have = false;
-    } else {
-      cur += c;
-      have = true;
-    }
-  }
-  if (have) out.push_back(std::move(cur));
-  return !quoted;
-}
 
 // Replaces "$NAME" tokens (whole tokens or a leading part up to '/') with set values.
 bool Substitute(std::string& token, const std::map<std::string, std::string>& vars, std::string& why) {
@@ -83,7 +64,7 @@ Script ParseScript(std::string_view text, std::string_view sourceName, std::vect
     ++lineNo;
     auto fail = [&](const std::string& why) { errors.push_back(script.source + ":" + std::to_string(lineNo) + ": " + why); };
     std::vector<std::string> tokens;
-    if (!Tokenize(line, tokens)) {
+    if (!np::TokenizeScriptLine(line, tokens)) {
       fail("unclosed quote");
       continue;
     }
