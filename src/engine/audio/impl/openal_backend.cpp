@@ -42,7 +42,9 @@ class Device {
       Log::Warning("No sound device could be opened: sound is off");
       return;
     }
-    context_ = alcCreateContext(device_, nullptr);
+    // Each voice keeps mixing state for each of its sends: one send reaches the one reverb slot.
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 1, 0};
+    context_ = alcCreateContext(device_, attributes);
     if (!context_ || !alcMakeContextCurrent(context_)) {
       Log::Warning("The sound device could not start: sound is off");
       if (context_) alcDestroyContext(context_);

@@ -41,7 +41,11 @@ float MaxAbs(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // The pools start small (a house's worth of contacts); a pool that runs out falls back to the heap.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

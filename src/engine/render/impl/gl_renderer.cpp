@@ -55,8 +55,15 @@ GLuint Compile(GLenum kind, const std::string& src, std::string& error) {
   return s;
 }
 
+// A program is linked the first time it is drawn with: each linked program holds a few megabytes
+// of the driver's compiled code, and a quality level uses few of the variants.
 struct Program {
   GLuint id = 0;
+  std::string defines;  // what Link puts between the version line and the sources
+  const char* vertex = nullptr;
+  const std::string* fragment = nullptr;
+  bool failed = false;
+  bool framed = false;  // has the uniforms of the camera being drawn
   std::unordered_map<std::string, GLint> locations;
   GLint operator[](const char* name) {
     auto it = locations.find(name);
@@ -88,6 +95,19 @@ bool Link(Program& prog, const std::string& prefix, const char* vs, const char* 
   return true;
 }
 
+// Links the program when it has not been yet; a failure is logged once and leaves id 0 (nothing drawn).
+Program& Ready(Program& prog, const std::string& prefix) {
+  if (prog.id || prog.failed || !prog.vertex || !prog.fragment) return prog;
+  std::string error;
+  if (!Link(prog, prefix + prog.defines, prog.vertex, prog.fragment->c_str(), error)) {
+    prog.failed = true;
+    if (prog.id) glDeleteProgram(prog.id);
+    prog.id = 0;
+    Log::Error("Renderer: a shader variant (", prog.defines, ") did not build: ", error);
+  }
+  return prog;
+}
+
 // An offscreen target; its colour is a texture so that the tone-mapping pass can read it.
 struct Target {
   GLuint fbo = 0, color = 0, depth = 0;
@@ -106,8 +126,9 @@ struct Target {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glGenTextures(1, &color);
     glBindTexture(GL_TEXTURE_2D, color);
-    const bool half = colorFormat == GL_RGBA16F;
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(colorFormat), w, h, 0, GL_RGBA, half ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+    const bool half = colorFormat == GL_RGBA16F || colorFormat == GL_R11F_G11F_B10F;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(colorFormat), w, h, 0, colorFormat == GL_R11F_G11F_B10F ? GL_RGB : GL_RGBA,
+                 half ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -179,16 +200,27 @@ struct GlRenderer::Impl {
   int shadowKind = 0;
   bool lightTarget = false;  // this frame draws light into a half-float target
   bool lightTargetFailed = false;  // the device can't draw to one: tone-map in the shaders
+  bool packedLightFailed = false;  // the device can't draw to packed floats: four halves
+  bool drawsToWindow = false;  // a shown window: the tone-mapping pass may draw into its back buffer
+  bool outputIsWindow = false;  // this frame's picture is in the window's back buffer
+  int windowWidth = 0, windowHeight = 0;
   float sceneExposure = 1;  // this frame's, without the player's brightness
   float exposure = 1;       // with it
   const Environment* env = nullptr;                 // this frame's
   const std::vector<AmbientZone*>* zones = nullptr;  // this frame's
   Program* active = nullptr;  // the lit variant in use
+  struct FrameView {
+    const Camera* cam = nullptr;
+    float aspect = 1;
+    const std::vector<Light*>* lights = nullptr;
+    const Environment* env = nullptr;
+  } frame;  // what the camera being drawn gives the lit variants
   Program depth, ui;
   Program toneMap[2];  // [stretched from a smaller light target]
   GLuint screenVao = 0;
-  Program& Lit(bool cutout) { return litVariants[lightTarget ? 1 : 0][cutout ? 1 : 0][shadowKind]; }
-  Program& Particle() { return particleVariants[lightTarget ? 1 : 0]; }
+  std::string litFragment, particleFragment, toneMapFragment;  // the sources the variants share
+  Program& Lit(bool cutout) { return Ready(litVariants[lightTarget ? 1 : 0][cutout ? 1 : 0][shadowKind], prefix); }
+  Program& Particle() { return Ready(particleVariants[lightTarget ? 1 : 0], prefix); }
   Target scene, output;
   Target* drawTarget = &scene;  // where the cameras draw: the output itself at full render scale
   GLuint shadowFbo = 0, shadowTex = 0;
@@ -430,12 +462,7 @@ struct GlRenderer::Impl {
   }
 
   void SetMaterial(const Material& m) {
-    Program* want = &Lit(m.mode == MaterialMode::Cutout);
-    if (want != active) {
-      active = want;
-      glUseProgram(active->id);
-    }
-    Program& lit = *active;
+    Program& lit = UseLit(m.mode == MaterialMode::Cutout);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureId(m.mainTexture.get()));
     glUniform4f(lit["uColor"], m.color.r, m.color.g, m.color.b, m.color.a);
@@ -539,9 +566,27 @@ struct GlRenderer::Impl {
       glUniform2f(p["uFogExp"], 0, d * d);
   }
 
+  // The camera's uniforms go to a lit variant when the pass first uses it (a variant no material
+  // needs is never linked).
   void SetFrameUniforms(const Camera& cam, float aspect, const std::vector<Light*>& lights, const Environment& env) {
-    for (bool cutout : {true, false}) SetFrameUniforms(Lit(cutout), cam, aspect, lights, env);
-    active = &Lit(false);
+    frame = {&cam, aspect, &lights, &env};
+    for (auto& row : litVariants)
+      for (auto& cut : row)
+        for (Program& p : cut) p.framed = false;
+    active = nullptr;
+  }
+  Program& UseLit(bool cutout) {
+    Program& p = Lit(cutout);
+    if (&p != active) {
+      active = &p;
+      if (!p.framed) {
+        p.framed = true;
+        SetFrameUniforms(p, *frame.cam, frame.aspect, *frame.lights, *frame.env);  // leaves it in use
+      } else {
+        glUseProgram(p.id);
+      }
+    }
+    return p;
   }
   void SetFrameUniforms(Program& lit, const Camera& cam, float aspect, const std::vector<Light*>& lights,
                         const Environment& env) {
@@ -782,24 +827,27 @@ bool GlRenderer::Init(bool gles, std::string& error) {
   auto& s = *impl_;
   s.context = CurrentGlContext();
   s.prefix = gles ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
-  const std::string litFragment = std::string(shaders::kToneCurve) + shaders::kLitFragment;
-  const std::string particleFragment = std::string(shaders::kToneCurve) + shaders::kParticleFragment;
+  s.litFragment = std::string(shaders::kToneCurve) + shaders::kLitFragment;
+  s.particleFragment = std::string(shaders::kToneCurve) + shaders::kParticleFragment;
+  s.toneMapFragment = std::string(shaders::kToneCurve) + shaders::kToneMapFragment;
+  auto recipe = [](Program& p, std::string defines, const char* vertex, const std::string& fragment) {
+    p.defines = std::move(defines);
+    p.vertex = vertex;
+    p.fragment = &fragment;
+  };
   for (int light = 0; light < 2; ++light) {
     const std::string tonemap = light ? "#define TONEMAP 0\n" : "#define TONEMAP 1\n";
     for (int cutout = 0; cutout < 2; ++cutout)
-      for (int kind = 0; kind < 3; ++kind) {
-        const std::string defines = tonemap + "#define SHADOWS " + std::to_string(kind) + "\n" + (cutout ? "#define CUTOUT 1\n" : "");
-        if (!Link(s.litVariants[light][cutout][kind], s.prefix + defines, shaders::kLitVertex, litFragment.c_str(), error))
-          return false;
-      }
-    if (!Link(s.particleVariants[light], s.prefix + tonemap, shaders::kParticleVertex, particleFragment.c_str(), error))
-      return false;
+      for (int kind = 0; kind < 3; ++kind)
+        recipe(s.litVariants[light][cutout][kind], tonemap + "#define SHADOWS " + std::to_string(kind) + "\n" + (cutout ? "#define CUTOUT 1\n" : ""),
+               shaders::kLitVertex, s.litFragment);
+    recipe(s.particleVariants[light], tonemap, shaders::kParticleVertex, s.particleFragment);
   }
-  const std::string toneMapFragment = std::string(shaders::kToneCurve) + shaders::kToneMapFragment;
+  recipe(s.toneMap[0], "#define STRETCH 0\n", shaders::kScreenVertex, s.toneMapFragment);
+  recipe(s.toneMap[1], "#define STRETCH 1\n", shaders::kScreenVertex, s.toneMapFragment);
+  // The variants are linked when first drawn with; the two shaders every frame needs link now.
   if (!Link(s.depth, s.prefix, shaders::kDepthVertex, shaders::kDepthFragment, error) ||
-      !Link(s.ui, s.prefix, shaders::kUiVertex, shaders::kUiFragment, error) ||
-      !Link(s.toneMap[0], s.prefix + "#define STRETCH 0\n", shaders::kScreenVertex, toneMapFragment.c_str(), error) ||
-      !Link(s.toneMap[1], s.prefix + "#define STRETCH 1\n", shaders::kScreenVertex, toneMapFragment.c_str(), error))
+      !Link(s.ui, s.prefix, shaders::kUiVertex, shaders::kUiFragment, error))
     return false;
   // Phones draw to half-float targets only with EXT_color_buffer_(half_)float.
   if (gles) {
@@ -869,13 +917,24 @@ void GlRenderer::DrawFrame(RenderSystem& sys, RenderStats& stats, int width, int
   // Low path, the cameras draw screen values straight into the output at full scale, or into a
   // smaller target that is stretched onto it.
   s.lightTarget = q.hdrTarget && sys.allowLightTarget && !s.lightTargetFailed;
-  if (s.lightTarget && !s.scene.Ensure(sw, sh, true, GL_RGBA16F)) {
+  // Light in packed floats (half the memory and bandwidth of four halves; the tone-mapping pass
+  // needs no alpha), or in four halves where the packed format can't be drawn to.
+  if (s.lightTarget && !s.packedLightFailed && !s.scene.Ensure(sw, sh, true, GL_R11F_G11F_B10F)) s.packedLightFailed = true;
+  if (s.lightTarget && s.packedLightFailed && !s.scene.Ensure(sw, sh, true, GL_RGBA16F)) {
     Log::Warning("Renderer: this device can't draw into a half-float target; tone-mapping in the shaders");
     s.lightTargetFailed = true;
     s.lightTarget = false;
   }
   const bool direct = !s.lightTarget && sw == width && sh == height;
-  s.output.Ensure(width, height, direct);
+  // A shown window takes the tone-mapping pass and the interface straight into its own back
+  // buffer: no output target beside the light target.
+  s.outputIsWindow = s.drawsToWindow && s.lightTarget;
+  s.windowWidth = width;
+  s.windowHeight = height;
+  if (s.outputIsWindow)
+    s.output.Release();
+  else
+    s.output.Ensure(width, height, direct);
   if (direct) {
     s.scene.Release();
     s.drawTarget = &s.output;
@@ -910,12 +969,12 @@ void GlRenderer::DrawFrame(RenderSystem& sys, RenderStats& stats, int width, int
     for (const Camera* cam : cameras) s.DrawCamera(sys, *cam, lights, stats);
   }
   if (s.lightTarget) {
-    glBindFramebuffer(GL_FRAMEBUFFER, s.output.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.outputIsWindow ? 0 : s.output.fbo);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    Program& toneMap = s.toneMap[sw == width && sh == height ? 0 : 1];
+    Program& toneMap = Ready(s.toneMap[sw == width && sh == height ? 0 : 1], s.prefix);
     glUseProgram(toneMap.id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, s.scene.color);
@@ -933,9 +992,11 @@ void GlRenderer::DrawFrame(RenderSystem& sys, RenderStats& stats, int width, int
   glBindVertexArray(0);
 }
 
+void GlRenderer::SetDrawsToWindow(bool shown) { impl_->drawsToWindow = shown; }
+
 void GlRenderer::BlitToScreen(int ww, int wh) {
   auto& s = *impl_;
-  if (!s.output.fbo) return;
+  if (s.outputIsWindow || !s.output.fbo) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, s.output.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, s.output.width, s.output.height, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT,
@@ -945,11 +1006,12 @@ void GlRenderer::BlitToScreen(int ww, int wh) {
 
 bool GlRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
   auto& s = *impl_;
-  if (!s.output.fbo) return false;
-  width = s.output.width;
-  height = s.output.height;
+  if (!s.outputIsWindow && !s.output.fbo) return false;
+  width = s.outputIsWindow ? s.windowWidth : s.output.width;
+  height = s.outputIsWindow ? s.windowHeight : s.output.height;
   rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.output.fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, s.outputIsWindow ? 0 : s.output.fbo);
+  if (s.outputIsWindow) glReadBuffer(GL_BACK);  // the frame is not shown yet
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   // GL rows run bottom to top; images run top to bottom.

@@ -1,6 +1,6 @@
 // Draws a world's cameras, lights, renderers, particles and interface with OpenGL 3.3 / ES 3.0.
 // The picture is drawn into an offscreen target (so hidden windows and screenshots work the
-// same), then shown in the window.
+// same), then shown in the window; a shown window's tone-mapping pass draws into it directly.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -22,7 +22,10 @@ class GlRenderer {
   bool Init(bool gles, std::string& error);
   // Draws a frame of the given size (pixels) into the offscreen target.
   void DrawFrame(RenderSystem& system, RenderStats& stats, int width, int height);
-  // Copies the last frame to the window's framebuffer.
+  // A shown window: with a light target, the picture is tone-mapped into the window's back buffer
+  // instead of an offscreen output (read back from there for screenshots, before it is shown).
+  void SetDrawsToWindow(bool shown);
+  // Copies the last frame to the window's framebuffer (nothing to copy when drawn there).
   void BlitToScreen(int windowWidth, int windowHeight);
   bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba);
 

@@ -196,6 +196,7 @@ bool Window::Open(World& world, const WindowOptions& options) {
   CurrentGlContext() = NextContextId();
   s->renderer = std::make_unique<GlRenderer>();
   std::string error;
+  s->renderer->SetDrawsToWindow(!options.hidden);
   if (!s->renderer->Init(gles, error)) {
     Log::Error("Renderer shaders failed to build: ", error);
     return false;
