@@ -2,12 +2,17 @@
 // and the house's hall (docs/pictures/views/hall.json) at Medium (tone-mapped in the shaders) and
 // at High, drawn as light into the half-float target and tone-mapped by its own pass, and at High
 // without the light target (what the target and its pass cost).
-// and the cost of reading a material.
+// today's house against the box-built one it replaced (the frame-time ratio, same run, same load);
+// the game scene loaded in a window; and the cost of reading a material.
 // Run under Xvfb with LIBGL_ALWAYS_SOFTWARE=1 for Mesa's software rasterizer:
 //   LIBGL_ALWAYS_SOFTWARE=1 DISPLAY=:99 build/release/bench/bench_render
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <sys/resource.h>
 
@@ -158,6 +163,127 @@ BENCHMARK(BM_RenderHouseHall)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
+
+// Today's modelled house against the box-built house it replaced (bench/data/box_house.json),
+// from the same place in the hall at Medium, in one scene: the frames alternate between the two in
+// blocks, so both see the same load on the machine. The counter "ratio" is the modelled house's
+// frame time over the boxes' (all threads' CPU time; the wall time's ratio is "wall_ratio").
+struct TwoHouses {
+  np::World world;
+  bool open = false;
+  np::GameObject* modelled = nullptr;
+  np::GameObject* boxes = nullptr;
+  TwoHouses() : world(BoxRoom::Config()) {
+    np::Log::SetEcho(false);
+    np::ProjectSettings::Load();
+    const std::string dir = NIGHTPAW_SOURCE_DIR "/bench/data/";
+    std::ifstream in(dir + "two_houses.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string scene = text.str();
+    const std::string marker = "\"BOX_HOUSE\"";
+    if (const size_t at = scene.find(marker); at != std::string::npos) scene.replace(at, marker.size(), "\"" + dir + "box_house.json\"");
+    const std::string path = (std::filesystem::temp_directory_path() / "nightpaw_two_houses.json").string();
+    std::ofstream(path) << scene;
+    np::WindowOptions o;
+    o.hidden = true;
+    o.width = 1280;
+    o.height = 720;
+    o.vSync = false;
+    open = np::Window::Open(world, o) && world.GetSystem<np::SceneManager>().LoadSceneFile(path);
+    if (!open) return;
+    modelled = world.FindObject("Modelled");
+    boxes = world.FindObject("Boxes");
+    open = modelled && boxes;
+  }
+  void Show(bool modelledHouse) {
+    modelled->SetActive(modelledHouse);
+    boxes->SetActive(!modelledHouse);
+  }
+};
+
+void BM_ModelledHouseAgainstBoxes(benchmark::State& state) {
+  static TwoHouses houses;
+  if (!houses.open) {
+    state.SkipWithError("no display, or the two houses did not load");
+    return;
+  }
+  np::QualitySettings::SetQualityLevel(1);
+  auto& rs = houses.world.GetSystem<np::RenderSystem>();
+  rs.allowLightTarget = true;
+  using Clock = std::chrono::steady_clock;
+  double cpu[2] = {0, 0}, wall[2] = {0, 0};
+  int frames[2] = {0, 0}, draws[2] = {0, 0}, triangles[2] = {0, 0};
+  constexpr int kBlock = 5;
+  int block = 0;
+  for (auto _ : state) {
+    const int which = (block++ / kBlock) % 2;  // 0: the modelled house, 1: the boxes
+    if (block % kBlock == 1) {
+      houses.Show(which == 0);
+      houses.world.StepFrames(2);  // the switch settles (lights, zones) before it is timed
+      rs.backend()->Finish();
+    }
+    const double c0 = ProcessCpuMs();
+    const auto t0 = Clock::now();
+    houses.world.Step();
+    rs.backend()->Finish();
+    wall[which] += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    cpu[which] += ProcessCpuMs() - c0;
+    ++frames[which];
+    draws[which] = rs.stats().drawCalls;
+    triangles[which] = rs.stats().triangles;
+  }
+  if (frames[0] == 0 || frames[1] == 0) return;
+  const double m = cpu[0] / frames[0], b = cpu[1] / frames[1];
+  state.counters["modelled_cpu_ms"] = m;
+  state.counters["boxes_cpu_ms"] = b;
+  state.counters["ratio"] = b > 0 ? m / b : 0;
+  state.counters["wall_ratio"] = wall[1] > 0 ? (wall[0] / frames[0]) / (wall[1] / frames[1]) : 0;
+  state.counters["modelled_draw_calls"] = draws[0];
+  state.counters["boxes_draw_calls"] = draws[1];
+  state.counters["modelled_triangles"] = triangles[0];
+  state.SetLabel("Medium, the hall; target ratio 1.2");
+}
+BENCHMARK(BM_ModelledHouseAgainstBoxes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+
+// The game scene loaded in a window: reading it, its first frame drawn (meshes and textures go to
+// the device, the navigation mesh comes from the bake) and finished. The window and its shaders
+// are made once, before the timing, as the game has them from its menus.
+void BM_LoadGameSceneInWindow(benchmark::State& state) {
+  static np::World world(BoxRoom::Config());
+  static bool open = [] {
+    np::Log::SetEcho(false);
+    np::ProjectSettings::Load();
+    np::WindowOptions o;
+    o.hidden = true;
+    o.width = 1280;
+    o.height = 720;
+    o.vSync = false;
+    return np::Window::Open(world, o);
+  }();
+  if (!open) {
+    state.SkipWithError("no display or OpenGL context (run under Xvfb)");
+    return;
+  }
+  np::QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+  auto& scenes = world.GetSystem<np::SceneManager>();
+  auto& rs = world.GetSystem<np::RenderSystem>();
+  for (auto _ : state) {
+    if (!scenes.LoadScene("Game")) {
+      state.SkipWithError("the game scene did not load");
+      return;
+    }
+    world.Step();  // Awake and Start, and the first frame drawn
+    rs.backend()->Finish();
+    state.PauseTiming();
+    scenes.LoadSceneFile(NIGHTPAW_SOURCE_DIR "/bench/data/empty.json");
+    world.Step();
+    np::Log::Clear();
+    state.ResumeTiming();
+  }
+  state.SetLabel(np::QualitySettings::current().name + "; target 0.4 s");
+}
+BENCHMARK(BM_LoadGameSceneInWindow)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // Reading an inline material of every field (its texture is loaded once and shared).
 void BM_ReadMaterial(benchmark::State& state) {

@@ -271,6 +271,9 @@ def window(a, width=1.2):
     return (a - width / 2, a + width / 2, WINDOW[0], WINDOW[1])
 
 
+MOON_PATCHES = meshlib.Mesh(1)
+
+
 def pane(room, name, axis, at, a, y0, width=1.2):
     """Dark glass with a cold moonlit tint in a window opening, and its crossbar."""
     y = y0 + (WINDOW[0] + WINDOW[1]) / 2
@@ -288,6 +291,11 @@ def pane(room, name, axis, at, a, y0, width=1.2):
     wname = f"models/house/window_{int(round(width * 100))}.glb"
     room.add("Walls", mesh_object(f"{name}Frame", base, model(wname, lambda: props.window_frame(width, height)),
                                   ["wood_dark"], rotation=[0, yaw, 0]))
+    # The moon through the window: its pale print on the floor in front of it. A spot light at every
+    # window would take the lamps' places among the few lights an object gets, darkening rooms
+    # instead (two rooms have one, by hand); the print costs no light, and all of them go into one
+    # mesh, a single draw for the house.
+    MOON_PATCHES.add(props.moon_patch(width), (base[0], y0 + 0.012, base[2]), yaw=yaw)
     if room.curtains:
         cname = f"models/house/curtains_{int(round(width * 100))}.glb"
         top = (base[0], y0 + WINDOW[1] + 0.15, base[2])
@@ -1182,6 +1190,8 @@ def main(out_path):
             path = f"models/house/clutter_{snake(storey)}.glb"
             MODELS[path] = merged
             clutter.add(mesh_object(storey, (0, 0, 0), path, slots))
+    MODELS["models/house/moon_patches.glb"] = MOON_PATCHES
+    clutter.add(mesh_object("MoonOnTheFloors", (0, 0, 0), "models/house/moon_patches.glb", ["moon_patch"]))
     assets = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
     write_models(assets)
     write_prop_templates(assets)

@@ -145,6 +145,26 @@ def window_frame(width, height):
     return m
 
 
+def moon_patch(width, near=0.55, far=1.9):
+    """The moonlight a window of that width throws on the floor: its two panes either side of the
+    crossbar, stretched into the room (+z) and widening a little as the light spreads; on the
+    floor's plane (y 0), the wall at z 0."""
+    m = ml.Mesh(1)
+    bar, spread = 0.05, 0.18
+    for side in (-1, 1):
+        inner_n, outer_n = side * bar, side * width / 2
+        inner_f, outer_f = side * bar, side * (width / 2 + spread)
+        a = m.vertex((inner_n, 0, near), (0, 1, 0), (0, 0))
+        b = m.vertex((outer_n, 0, near), (0, 1, 0), (1, 0))
+        c = m.vertex((outer_f, 0, far), (0, 1, 0), (1, 1))
+        d = m.vertex((inner_f, 0, far), (0, 1, 0), (0, 1))
+        if side > 0:
+            m.quad(a, d, c, b)
+        else:
+            m.quad(a, b, c, d)
+    return m
+
+
 def curtain_pair(width, height):
     """Two curtains drawn half across a window of that width, hanging from a rod above it; the
     top of the rod at y 0, in front of the wall (+z). One slot: the rod is wrapped in the same
