@@ -1,6 +1,7 @@
 // Every room of the house reads at night on a phone: each room's view (docs/pictures/views),
 // drawn at Medium in a hidden window, has its median screen grey between 40 and 90 of 255, and
-// keeps deep shadows and bright patches, so the darkness is light and shade, not a flat grey.
+// keeps deep shadows and bright patches, so the darkness is light and shade, not a flat grey; and
+// no view takes more than 100 draws or 150,000 triangles.
 // The pictures are kept in the generated folder; tools/pictures/contact_sheet.py lays them out.
 #include <gtest/gtest.h>
 
@@ -112,6 +113,10 @@ TEST_F(RoomViewTest, EveryRoomReadsInTheDarkAtMedium) {
     ASSERT_TRUE(world.GetSystem<np::RenderSystem>().RequestScreenshot(out + "/" + v.view + ".png"));
     world.Step();
     ASSERT_FALSE(pixels.empty());
+    // The house's budget for phones at Medium, after batching: shadow passes included.
+    const np::RenderStats& drawn = world.GetSystem<np::RenderSystem>().stats();
+    EXPECT_LE(drawn.drawCalls, 100) << "too many draws";
+    EXPECT_LE(drawn.triangles, 150000) << "too many triangles";
     const std::vector<int> greys = SortedGreys(pixels);
     const int median = Percentile(greys, 0.5f), dark = Percentile(greys, 0.1f), bright = Percentile(greys, 0.95f);
     std::printf("%-16s median %3d  10%% %3d  95%% %3d\n", v.view, median, dark, bright);
