@@ -74,7 +74,7 @@ def smooth(t):
 
 PET = {
     "name": "pet_cat", "size": 1.0, "leg": 1.0, "girth": 1.0, "belly": 1.0, "head": 1.0, "ear": 1.0,
-    "tail": 1.0, "tail_girth": 1.0, "neck": 1.0, "muzzle": 1.0, "arch": 0.0,
+    "tail": 1.0, "tail_girth": 1.0, "neck": 1.0, "muzzle": 0.8, "arch": 0.0,
 }
 # The hostile cat: half as big again, gaunt (narrow flanks, a tucked belly, a thin neck), long legs,
 # a long narrow head with big ears, and a long thin tail.
@@ -91,7 +91,7 @@ class Cat:
         self.p = p
         s, lg = p["size"], p["leg"]
         self.s = s
-        self.leg_h = 0.165 * lg * s          # height of the shoulder and hip joints
+        self.leg_h = 0.182 * lg * s          # height of the shoulder and hip joints
         self.yc = self.leg_h + 0.012 * s     # torso centre line
         self.ry = 0.062 * s * (0.85 + 0.15 * p["girth"])
         self.rx = 0.056 * s * p["girth"]
@@ -112,18 +112,18 @@ class Cat:
         bone("Spine", "Hips", (0, yc + 0.006 * S + p["arch"], 0.02 * S))
         bone("Chest", "Spine", (0, yc + 0.004 * S + p["arch"] * 0.5, -0.075 * S))
         bone("Neck", "Chest", (0, yc + 0.028 * S, -0.122 * S))
-        self.head_c = (0, yc + (0.028 + 0.062 * nk) * S, (-0.122 - 0.05 * nk) * S)
+        self.head_c = (0, yc + (0.03 + 0.05 * nk) * S, (-0.128 - 0.036 * nk) * S)
         hc = self.head_c
         bone("Head", "Neck", (0, hc[1] - 0.012 * S, hc[2] + 0.02 * S))
         hs = S * p["head"]
         bone("Jaw", "Head", (0, hc[1] - 0.022 * hs, hc[2] - 0.012 * hs))
-        ear_y = hc[1] + 0.03 * hs
-        bone("EarL", "Head", (-0.026 * hs, ear_y, hc[2] + 0.006 * hs))
-        bone("EarR", "Head", (0.026 * hs, ear_y, hc[2] + 0.006 * hs))
+        ear_y = hc[1] + 0.028 * hs
+        bone("EarL", "Head", (-0.029 * hs, ear_y, hc[2] + 0.004 * hs))
+        bone("EarR", "Head", (0.029 * hs, ear_y, hc[2] + 0.004 * hs))
         self.legs = {}
         lh = self.leg_h
         for side, x in (("L", -1), ("R", 1)):
-            fx = 0.034 * S * x * (0.8 + 0.2 * p["girth"])
+            fx = 0.027 * S * x * (0.6 + 0.4 * p["girth"])
             root = (fx, lh + 0.005 * S, -0.085 * S)
             elbow = (fx, lh - 0.45 * lh + 0.004 * S, -0.076 * S)
             wrist = (fx, 0.03 * S, -0.084 * S)
@@ -133,7 +133,7 @@ class Cat:
             bone("FrontPaw" + side, "FrontLegLower" + side, wrist, toe)
             self.legs["Front" + side] = ("Chest", "FrontLegUpper" + side, "FrontLegLower" + side, "FrontPaw" + side,
                                           toe, False)
-            bx = 0.04 * S * x * (0.8 + 0.2 * p["girth"])
+            bx = 0.031 * S * x * (0.6 + 0.4 * p["girth"])
             root = (bx, lh + 0.01 * S, 0.118 * S)
             knee = (bx, lh - 0.42 * lh, 0.078 * S)
             hock = (bx, 0.052 * S * lg, 0.128 * S)
@@ -151,7 +151,8 @@ class Cat:
             name = f"Tail{i + 1}"
             bone(name, parent, pos)
             self.tail.append(name)
-            nxt = (0, pos[1] - seg * 0.35 + seg * 0.1 * i, pos[2] + seg * 0.93)
+            drop = (-0.55, -0.55, -0.4, -0.2, 0.05, 0.3)[i]
+            nxt = (0, pos[1] + seg * drop, pos[2] + seg * math.sqrt(1 - drop * drop))
             parent, pos = name, nxt
         self.ends[self.tail[-1]] = pos
         self.tail_end = pos
@@ -330,17 +331,18 @@ def build_mesh(cat):
     nk = p["neck"]
     hc = cat.head_c
     prof = [  # z, centre y offset, half width, top, bottom
-        (0.182, 0.006, 0.0, 0.0, 0.0),
-        (0.176, 0.006, 0.55, 0.55, 0.5),
-        (0.160, 0.004, 0.86, 0.85, 0.85),
-        (0.130, 0.002, 0.98, 0.96, 0.95),
-        (0.090, 0.000, 1.00, 0.98, 0.90 * bl + 0.05),
-        (0.040, 0.002, 0.95, 1.00, 0.80 * bl + 0.1),
-        (0.000, 0.004, 0.96, 1.00, 0.85 * bl + 0.1),
-        (-0.040, 0.004, 1.02, 1.00, 1.05),
-        (-0.075, 0.004, 1.04, 1.00, 1.12),
-        (-0.105, 0.010, 0.95, 0.95, 1.02),
-        (-0.125, 0.022, 0.78, 0.80, 0.80),
+        (0.186, 0.004, 0.0, 0.0, 0.0),
+        (0.183, 0.004, 0.45, 0.45, 0.42),
+        (0.172, 0.004, 0.78, 0.78, 0.76),
+        (0.150, 0.002, 0.95, 0.95, 0.95),
+        (0.115, 0.000, 1.02, 0.99, 1.0),
+        (0.075, 0.000, 0.98, 0.98, 0.85 * bl + 0.08),
+        (0.035, 0.002, 0.94, 1.00, 0.78 * bl + 0.12),
+        (0.000, 0.003, 0.96, 1.00, 0.86 * bl + 0.14),
+        (-0.040, 0.002, 1.02, 0.98, 1.12),
+        (-0.075, 0.000, 1.02, 0.95, 1.2),
+        (-0.102, 0.006, 0.92, 0.92, 1.08),
+        (-0.122, 0.020, 0.76, 0.78, 0.82),
     ]
     pts, radii = [], []
     for z, dy, w, t, b in prof:
@@ -363,16 +365,16 @@ def build_mesh(cat):
     hs = S * p["head"]
     mz = p["muzzle"]
     hprof = [  # z from head centre (negative is forward), y offset, half width, top, bottom
-        (0.040, 0.004, 0.0, 0.0, 0.0),
-        (0.036, 0.004, 0.018, 0.018, 0.016),
-        (0.026, 0.004, 0.034, 0.032, 0.028),
-        (0.010, 0.002, 0.044, 0.038, 0.032),
-        (-0.006, 0.000, 0.047, 0.037, 0.030),
-        (-0.020, -0.004, 0.042, 0.032, 0.022),
-        (-0.030, -0.009, 0.032 * (0.8 + 0.2 / mz), 0.025, 0.014),
-        (-0.030 - 0.010 * mz, -0.012, 0.024, 0.019, 0.011),
-        (-0.030 - 0.017 * mz, -0.013, 0.017, 0.014, 0.008),
-        (-0.030 - 0.021 * mz, -0.013, 0.0, 0.0, 0.0),
+        (0.038, 0.004, 0.0, 0.0, 0.0),
+        (0.035, 0.004, 0.020, 0.019, 0.017),
+        (0.026, 0.004, 0.038, 0.033, 0.030),
+        (0.012, 0.003, 0.048, 0.038, 0.033),
+        (-0.002, 0.001, 0.051, 0.037, 0.031),
+        (-0.014, -0.002, 0.048, 0.034, 0.026),
+        (-0.022, -0.007, 0.038 * (0.8 + 0.2 / mz), 0.024, 0.018),
+        (-0.026 - 0.008 * mz, -0.010, 0.026, 0.019, 0.011),
+        (-0.026 - 0.015 * mz, -0.011, 0.019, 0.014, 0.008),
+        (-0.026 - 0.019 * mz, -0.011, 0.0, 0.0, 0.0),
     ]
     pts, radii = [], []
     for z, dy, w, t, b in hprof:
@@ -381,31 +383,45 @@ def build_mesh(cat):
     f = loft(m, path_rings(pts, radii), 18, SLOT_FUR)
     parts.append((f, "Head"))
     # Chin: a small loft under the muzzle, weighted to the jaw.
-    cprof = [(-0.004, 0.0, 0.0, 0.0), (-0.010, 0.020, 0.008, 0.010), (-0.024, 0.018, 0.007, 0.009),
-             (-0.036 - 0.008 * mz, 0.011, 0.005, 0.006), (-0.040 - 0.010 * mz, 0.0, 0.0, 0.0)]
+    cprof = [(-0.004, 0.0, 0.0, 0.0), (-0.010, 0.017, 0.007, 0.009), (-0.022, 0.015, 0.006, 0.008),
+             (-0.031 - 0.008 * mz, 0.009, 0.004, 0.005), (-0.034 - 0.010 * mz, 0.0, 0.0, 0.0)]
     pts = [(0, hc[1] - 0.022 * hs, hc[2] + z * hs) for z, _, _, _ in cprof]
     radii = [(max(w * hs, 1e-4), max(t * hs, 1e-4), max(b * hs, 1e-4)) for _, w, t, b in cprof]
     f = loft(m, path_rings(pts, radii), 10, SLOT_FUR)
     parts.append((f, "Jaw"))
     # The mouth's inside, the nose, the inner ears: the darker skin.
-    f = sphere(m, (0, hc[1] - 0.018 * hs, hc[2] - 0.026 * hs), 0.016 * hs, SLOT_SKIN, 8, (0.8, 0.45, 1.3))
+    f = sphere(m, (0, hc[1] - 0.016 * hs, hc[2] - 0.02 * hs), 0.014 * hs, SLOT_SKIN, 8, (0.8, 0.4, 1.2))
     parts.append((f, "Head"))
-    nose_z = hc[2] + (-0.030 - 0.020 * mz) * hs
+    nose_z = hc[2] + (-0.026 - 0.0185 * mz) * hs
     f = sphere(m, (0, hc[1] + 0.002 * hs, nose_z + 0.001 * hs), 0.0068 * hs, SLOT_SKIN, 8, (1.2, 0.8, 0.8))
     parts.append((f, "Head"))
-    # Eyes: almond spheres set into the face, looking forward and a little out.
+    # Eyes: almond spheres set into the face where its surface passes their place, so they bulge
+    # out of the fur by a third of their size, looking forward and a little out.
+    er = 0.0125 * hs
+    ex, ey = 0.0215 * hs, hc[1] + 0.009 * hs
+    surface_z = hc[2]
+    for z, dy, w, t, b in hprof:
+        if w <= 0:
+            continue
+        cy = hc[1] + dy * hs
+        hh = (t if ey >= cy else b) * hs
+        if (ex / (w * hs)) ** 2 + ((ey - cy) / hh) ** 2 <= 1:
+            surface_z = min(surface_z, hc[2] + z * hs)
     for x in (1, -1):
-        c = (x * 0.0215 * hs, hc[1] + 0.011 * hs, hc[2] - 0.024 * hs)
-        f = sphere(m, c, 0.0105 * hs, SLOT_EYES, 10, (0.95, 0.75, 0.7))
+        c = (x * ex, ey, surface_z - er * 0.25)
+        f = sphere(m, c, er, SLOT_EYES, 12, (0.95, 0.75, 0.8))
+        parts.append((f, "Head"))
+        # the pupil: a slit on the front of the eye
+        f = sphere(m, add(c, (x * 0.12 * er, 0, -0.62 * er)), er, SLOT_SKIN, 8, (0.2, 0.62, 0.2))
         parts.append((f, "Head"))
     # Ears: flattened cones leaning out, with their inner skin.
     ek = p["ear"]
     for side, x in (("L", -1), ("R", 1)):
         base = cat.rest["Ear" + side]
-        tip = add(base, (x * 0.012 * hs * ek, 0.040 * hs * ek, 0.004 * hs))
+        tip = add(base, (x * 0.010 * hs * ek, 0.036 * hs * ek, 0.006 * hs))
         pts = [lerp3(base, tip, t) for t in (0.0, 0.0, 0.45, 0.8, 1.0)]
         pts[0] = add(base, (0, -0.008 * hs, 0))
-        w = 0.018 * hs * ek
+        w = 0.021 * hs * ek
         radii = [(w * 1.1, 0.007 * hs, 0.007 * hs), (w, 0.0075 * hs, 0.0075 * hs), (w * 0.62, 0.005 * hs, 0.005 * hs),
                  (w * 0.25, 0.003 * hs, 0.003 * hs), (1e-4, 1e-4, 1e-4)]
         rings = []
@@ -425,23 +441,23 @@ def build_mesh(cat):
     # Legs: a loft down each chain, thick at the top, with a rounded paw.
     for leg, (parent, upper, lower, paw, toe, back) in cat.legs.items():
         j0, j1, j2 = cat.rest[upper], cat.rest[lower], cat.rest[paw]
-        top = add(j0, (0, 0.03 * S, 0.005 * S * (1 if back else -1)))
+        top = add(j0, (0, 0.045 * S, 0.012 * S * (1 if back else -1)))
         if back:
-            r0, r1, r2, r3 = 0.036, 0.021, 0.012, 0.0135
+            r0, r1, r2, r3 = 0.046, 0.024, 0.0125, 0.0145
         else:
-            r0, r1, r2, r3 = 0.026, 0.017, 0.0115, 0.0135
+            r0, r1, r2, r3 = 0.030, 0.0185, 0.012, 0.0145
         g = 0.75 + 0.25 * p["girth"]
         mid_paw = lerp3(j2, toe, 0.55)
         pts = [top, j0, lerp3(j0, j1, 0.55), j1, lerp3(j1, j2, 0.5), j2, add(mid_paw, (0, 0.002 * S, 0)),
                add(toe, (0, 0.002 * S, 0)), add(toe, (0, 0.0025 * S, -0.006 * S if not back else -0.006 * S))]
         sr = S * g
-        radii = [(r0 * sr * 0.8, r0 * sr * 0.8, r0 * sr * 0.8), (r0 * sr, r0 * sr * 1.05, r0 * sr * 1.05),
-                 (lerp(r0, r1, 0.6) * sr, lerp(r0, r1, 0.6) * sr * 1.1, lerp(r0, r1, 0.6) * sr * 1.1),
+        radii = [(r0 * sr * 0.4, r0 * sr * 0.5, r0 * sr * 0.5), (r0 * sr * 0.72, r0 * sr * 1.05, r0 * sr * 1.15),
+                 (lerp(r0, r1, 0.6) * sr * 0.8, lerp(r0, r1, 0.6) * sr * 1.1, lerp(r0, r1, 0.6) * sr * 1.1),
                  (r1 * sr, r1 * sr, r1 * sr), (lerp(r1, r2, 0.6) * sr, lerp(r1, r2, 0.6) * sr, lerp(r1, r2, 0.6) * sr),
                  (r2 * sr, r2 * sr, r2 * sr), (r3 * sr * 1.1, r3 * sr * 0.75, r3 * sr * 0.6),
                  (r3 * sr * 0.95, r3 * sr * 0.55, r3 * sr * 0.45), (1e-4, 1e-4, 1e-4)]
         rings = path_rings(pts, radii, up_hint=(0, 0, -1 if not back else 1))
-        f = loft(m, rings, 10, SLOT_FUR)
+        f = loft(m, rings, 12, SLOT_FUR)
         parts.append((f, [parent, upper, lower, paw]))
 
     # The tail: a tapering tube through its bones.
@@ -450,9 +466,12 @@ def build_mesh(cat):
     tg = p["tail_girth"] * S
     radii = []
     for i in range(len(tp)):
-        r = lerp(0.0155, 0.0075, i / (len(tp) - 1)) * tg
+        r = lerp(0.016, 0.0085, (i / (len(tp) - 1)) ** 0.8) * tg
         radii.append((r, r, r))
-    radii[-1] = (0.006 * tg, 0.006 * tg, 0.006 * tg)
+    radii[-1] = (0.0055 * tg, 0.0055 * tg, 0.0055 * tg)
+    tip = tp[-1]
+    tp.append(add(tip, mul(normalize(sub(tip, tp[-2])), 0.008 * tg)))
+    radii.append((0.0, 0.0, 0.0))
     f = loft(m, path_rings(tp, radii), 10, SLOT_FUR)
     parts.append((f, ["Hips"] + cat.tail))
 
@@ -478,6 +497,9 @@ def build_mesh(cat):
                 ws.append((1.0 / (d * d + (0.004 * S) ** 2) ** 2, b))
             ws.sort(reverse=True)
             ws = ws[:3]
+            # Weights under a twentieth do not show; dropping them keeps the skinning cheap.
+            total = sum(w for w, _ in ws)
+            ws = [(w, b) for w, b in ws if w >= 0.05 * total]
             total = sum(w for w, _ in ws)
             js = [index[b] for _, b in ws] + [0] * (4 - len(ws))
             wv = [w / total for w, _ in ws] + [0.0] * (4 - len(ws))
@@ -530,20 +552,30 @@ def write_skinned_glb(m, cat, path):
         accessors.append(acc)
         return len(accessors) - 1
 
-    nv = len(m.pos)
-    lo, hi = m.bounds()
-    ap = push(b"".join(struct.pack("<3f", *v) for v in m.pos), 34962, 5126, nv, "VEC3",
-              [round(c, 5) for c in lo], [round(c, 5) for c in hi])
-    an = push(b"".join(struct.pack("<3f", *v) for v in m.nrm), 34962, 5126, nv, "VEC3")
-    au = push(b"".join(struct.pack("<2f", *v) for v in m.uv), 34962, 5126, nv, "VEC2")
-    aj = push(b"".join(struct.pack("<4H", *j) for j in m.joints), 34962, 5123, nv, "VEC4")
-    aw = push(b"".join(struct.pack("<4f", *w) for w in m.weights), 34962, 5126, nv, "VEC4")
+    # Each material slot gets its own run of vertices (the engine reads every primitive's
+    # vertices anew, so shared accessors would be copied once per slot).
     prims = []
     for tris in m.tris:
         if not tris:
             continue
-        flat = [i for t in tris for i in t]
-        ix = push(struct.pack(f"<{len(flat)}I", *flat), 34963, 5125, len(flat), "SCALAR")
+        order, remap = [], {}
+        for t in tris:
+            for i in t:
+                if i not in remap:
+                    remap[i] = len(order)
+                    order.append(i)
+        nv = len(order)
+        pos = [m.pos[i] for i in order]
+        lo = [min(p[k] for p in pos) for k in range(3)]
+        hi = [max(p[k] for p in pos) for k in range(3)]
+        ap = push(b"".join(struct.pack("<3f", *v) for v in pos), 34962, 5126, nv, "VEC3",
+                  [round(c, 5) for c in lo], [round(c, 5) for c in hi])
+        an = push(b"".join(struct.pack("<3f", *m.nrm[i]) for i in order), 34962, 5126, nv, "VEC3")
+        au = push(b"".join(struct.pack("<2f", *m.uv[i]) for i in order), 34962, 5126, nv, "VEC2")
+        aj = push(b"".join(struct.pack("<4H", *m.joints[i]) for i in order), 34962, 5123, nv, "VEC4")
+        aw = push(b"".join(struct.pack("<4f", *m.weights[i]) for i in order), 34962, 5126, nv, "VEC4")
+        flat = [remap[i] for t in tris for i in t]
+        ix = push(struct.pack(f"<{len(flat)}H", *flat), 34963, 5123, len(flat), "SCALAR")
         prims.append({"attributes": {"POSITION": ap, "NORMAL": an, "TEXCOORD_0": au, "JOINTS_0": aj, "WEIGHTS_0": aw},
                       "indices": ix, "mode": 4})
     # Inverse bind matrices: every bone rests unrotated, so each is a translation back from its joint.
@@ -817,7 +849,7 @@ def pet_clips(cat):
         rot(p, "Head", 2 - 4 * flex)
         ears(p, back=20)
         P.tail(p, base=-10, bend=2, sway=4, t=t, period=period)
-        return P.feet(p, P.gait(t, period, 0.38 * S, 0.05 * S, 0.38, GALLOP, tilt=50))
+        return P.feet(p, P.gait(t, period, 0.5 * S, 0.055 * S, 0.38, GALLOP, tilt=50))
 
     def take_off(t):
         c = bump(t, 0.0, 0.15, 0.2, 0.3)
@@ -1188,14 +1220,23 @@ def write_template(cat, kind, path):
         f.write(head + json.dumps(doc, indent=1) + "\n")
 
 
-DRESSERS = {"pet": [], "enemy": []}
+# The dressers: the type's fur (and the enemy's eyes) on the renderer, its add-on on the head. The
+# types listed here are used when a scene has no CatTypeController of its own.
+CAT_TYPES = ["cats/black.json", "cats/white.json"]
+HEAD = "@body/Hips/Spine/Chest/Neck/Head"
+DRESSERS = {
+    "pet": [{"type": "CatMeshIncluder"}, {"type": "CatGOAddon", "_parentContainer": HEAD},
+            {"type": "CatPetMaterialChanger", "_catTypes": CAT_TYPES}],
+    "enemy": [{"type": "CatMeshIncluder"}, {"type": "CatGOAddon", "_parentContainer": HEAD},
+              {"type": "CatEnemyMaterialChanger", "_catTypes": CAT_TYPES}],
+}
 
 MATERIALS = {
     # Fur: the type's two tones are the colour and the texture's streaks (procedural "fur").
-    "black_fur": {"color": "#262428", "texture": "procedural:fur", "tiling": [6, 6], "smoothness": 0.35},
-    "white_fur": {"color": "#ece6dc", "texture": "procedural:fur", "tiling": [6, 6], "smoothness": 0.3},
-    "enemy_black_fur": {"color": "#1a181b", "texture": "procedural:fur", "tiling": [5, 5], "smoothness": 0.25},
-    "enemy_white_fur": {"color": "#b9b4ab", "texture": "procedural:fur", "tiling": [5, 5], "smoothness": 0.2},
+    "black_fur": {"color": "#302d32", "texture": "procedural:fur", "tiling": [6, 6], "smoothness": 0.15},
+    "white_fur": {"color": "#ece6dc", "texture": "procedural:fur", "tiling": [6, 6], "smoothness": 0.12},
+    "enemy_black_fur": {"color": "#2a272b", "texture": "procedural:fur", "tiling": [4, 4], "smoothness": 0.08},
+    "enemy_white_fur": {"color": "#b9b4ab", "texture": "procedural:fur", "tiling": [4, 4], "smoothness": 0.08},
     "black_skin": {"color": "#3a2a2c", "smoothness": 0.5},
     # The pet's eyes catch the light: glossy, a faint glow of their own.
     "pet_eyes": {"color": "#b5c22a", "smoothness": 1.0, "emission": [0.05, 0.06, 0.0]},
