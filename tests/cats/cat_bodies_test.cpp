@@ -61,6 +61,10 @@ TEST_F(CatController, ThePetWalksJumpsSitsSleepsAndMeows) {
   Expect("Sit");
   animator->SetBool("Sleep", true);
   Expect("Sleep");
+  np::Transform* eye = cat->transform().Find("Hips/Spine/Chest/Neck/Head/EyeL");
+  ASSERT_NE(eye, nullptr);
+  world.StepSeconds(1);  // past the cross-fade
+  EXPECT_LT(eye->localScale().y, 0.2f) << "a sleeping cat shuts its eyes";
   animator->SetBool("Sleep", false);
   animator->SetBool("Sit", false);
   Expect("Idle");
@@ -78,6 +82,7 @@ TEST_F(CatController, ThePetWalksJumpsSitsSleepsAndMeows) {
     world.StepSeconds(2.6);
     Expect("Idle", 0);
   }
+  EXPECT_NEAR(eye->localScale().y, 1, 1e-3) << "awake, its eyes are open";
   animator->SetBool("Eat", true);
   Expect("Eat");
   animator->SetBool("Eat", false);

@@ -112,6 +112,9 @@ class Cat:
         ear_y = hc[1] + 0.028 * hs
         bone("EarL", "Head", (-0.029 * hs, ear_y, hc[2] + 0.004 * hs))
         bone("EarR", "Head", (0.029 * hs, ear_y, hc[2] + 0.004 * hs))
+        # The eyes close by flattening about their centre line (scale y of these bones).
+        bone("EyeL", "Head", (-0.0215 * hs, hc[1] + 0.009 * hs, hc[2] - 0.03 * hs))
+        bone("EyeR", "Head", (0.0215 * hs, hc[1] + 0.009 * hs, hc[2] - 0.03 * hs))
         self.legs = {}
         lh = self.leg_h
         for side, x in (("L", -1), ("R", 1)):
@@ -399,10 +402,10 @@ def build_mesh(cat):
     for x in (1, -1):
         c = (x * ex, ey, surface_z - er * 0.25)
         f = sphere(m, c, er, SLOT_EYES, 12, (0.95, 0.75, 0.8))
-        parts.append((f, "Head"))
+        parts.append((f, "EyeL" if x < 0 else "EyeR"))
         # the pupil: a slit on the front of the eye
         f = sphere(m, add(c, (x * 0.12 * er, 0, -0.62 * er)), er, SLOT_SKIN, 8, (0.2, 0.62, 0.2))
-        parts.append((f, "Head"))
+        parts.append((f, "EyeL" if x < 0 else "EyeR"))
     # Ears: flattened cones leaning out, with their inner skin.
     ek = p["ear"]
     for side, x in (("L", -1), ("R", 1)):

@@ -2,7 +2,7 @@
 solver), sampled into key frames on every bone. Used by make_cats.py."""
 import math
 
-from cat_body import lerp3, smooth
+from cat_body import lerp, lerp3, smooth
 
 
 # ---- Poses and clips -----------------------------------------------------------------------------
@@ -96,6 +96,7 @@ def pet_clips(cat):
         look = -10 * bump(t, 0.6, 1.2, 1.6, 2.0) + 9 * bump(t, 2.2, 2.7, 3.3, 3.8)
         rot(p, "Head", -4 + 3 * bump(t, 2.2, 2.7, 3.3, 3.8), look, 0)
         ears(p, flick=-25 * bump(t, 3.0, 3.08, 3.12, 3.25))
+        p["@Eyes"] = 1 - bump(t, 1.3, 1.36, 1.4, 1.48)
         P.tail(p, base=-12, bend=7, sway=10, t=t, period=4.0)
         return P.feet(p)
 
@@ -130,7 +131,8 @@ def pet_clips(cat):
 
     def lie_feet(p):
         return P.feet(p, {
-            "FrontL": (P.toe("FrontL", dz=-0.07 * S), 55), "FrontR": (P.toe("FrontR", dz=-0.07 * S), 55),
+            "FrontL": (P.toe("FrontL", dz=0.02 * S, dy=0.004 * S), 78),
+            "FrontR": (P.toe("FrontR", dz=0.02 * S, dy=0.004 * S), 78),
             "BackL": (P.toe("BackL", dz=-0.09 * S, dx=-0.02 * S), 66),
             "BackR": (P.toe("BackR", dz=-0.09 * S, dx=0.02 * S), 66)})
 
@@ -148,6 +150,7 @@ def pet_clips(cat):
         rot(p, "Chest", 0.8 * b, 18, 0)
         rot(p, "Neck", -10, 28, 0)
         rot(p, "Head", -22, 22, 18)
+        p["@Eyes"] = 0.0
         ears(p, back=10, flat=10)
         P.tail(p, base=60, bend=5, curl=-120)
         return lie_feet(p)
@@ -179,6 +182,7 @@ def pet_clips(cat):
         rot(p, "Chest", 0.6 * wave(t, 0.4))
         rot(p, "Neck", 6)
         rot(p, "Head", 10, 0, 10 * bump(t, 0.3, 0.9, 1.7, 2.3))
+        p["@Eyes"] = 1 - 0.6 * bump(t, 0.2, 0.6, 1.9, 2.3)
         ears(p, back=6)
         P.tail(p, base=-40, bend=9, sway=4, t=t, period=2.4, curl=20)
         # kneading: the front paws tread in turn
@@ -194,6 +198,7 @@ def pet_clips(cat):
         rot(p, "Neck", -18 * k)
         rot(p, "Head", -8 * k, -10 * k, 0)
         ears(p, back=40 * k, flat=38 * k)
+        p["@Eyes"] = 1 - 0.4 * k
         P.tail(p, base=40, bend=5, sway=25 * k, t=t, period=0.5)
         return P.feet(p)
 
@@ -388,6 +393,7 @@ def enemy_clips(cat):
         rot(p, "Chest", -8 + 0.8 * b)
         rot(p, "Neck", -58)
         rot(p, "Head", -12 + 1.5 * b)
+        p["@Eyes"] = 0.0
         ears(p, back=12, flat=8)
         P.tail(p, base=40, bend=4, curl=-110)
         return P.feet(p, {
@@ -405,6 +411,7 @@ def enemy_clips(cat):
             head = ramp(t, 0.0, 0.4)
             pose = blend_pose(a, b, up)
             rot(pose, "Neck", 40 * head * (1 - up))
+            pose["@Eyes"] = ramp(t, 0.15, 0.45)
             return pose
         bow = bump(t, 1.1, 1.5, 2.0, 2.3)
         leg = bump(t, 2.1, 2.35, 2.55, 2.8)
@@ -425,6 +432,7 @@ def enemy_clips(cat):
         p = P.new()
         rot(p, "Neck", -4 - 8 * bump(t, 0.6, 0.9, 1.0, 1.3))
         rot(p, "Head", 6, 0, 16 * k)
+        p["@Eyes"] = 1 - 0.9 * bump(t, 0.7, 0.9, 1.1, 1.35)  # the slow blink
         ears(p, back=-8 * k)
         P.tail(p, base=-60 * k + 10, bend=8 + 6 * k, sway=6, t=t, period=2.0)
         return P.feet(p)
@@ -438,8 +446,8 @@ def enemy_clips(cat):
 
 
 def blend_pose(a, b, t):
-    out = {}
-    for k in set(a) | set(b):
+    out = {"@Eyes": lerp(a.get("@Eyes", 1.0), b.get("@Eyes", 1.0), t)}
+    for k in (set(a) | set(b)) - {"@Eyes"}:
         va = a.get(k, (0, 0, 0)) if k != "@Hips" else a["@Hips"]
         vb = b.get(k, (0, 0, 0)) if k != "@Hips" else b["@Hips"]
         out[k] = lerp3(va, vb, t)
@@ -475,4 +483,8 @@ def make_clip(cat, length, loop, fn):
                             ([[0, hips[0]]] if all(h == hips[0] for h in hips) else list(zip(times, hips)))]})
     for b in cat.order:
         curves.append({"path": paths[b], "property": "rotation", "keys": keys_of([pp.get(b, (0, 0, 0)) for pp in poses])})
+    # The eyes' lids: 1 open, 0.1 shut.
+    lids = [(1.0, max(0.1, min(1.0, pp.get("@Eyes", 1.0))), 1.0) for pp in poses]
+    for b in ("EyeL", "EyeR"):
+        curves.append({"path": paths[b], "property": "scale", "keys": keys_of(lids)})
     return {"length": length, "curves": curves}
