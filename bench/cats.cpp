@@ -5,7 +5,8 @@
 // - Drawn at 1280 x 720 in a hidden window: the pet seen from a standing player 1.5 m away, lit by
 //   a lamp that casts shadows,
 //   against the same view with the cat's renderer switched off; the difference is the cat's
-//   skinned draw. Budget: 1 ms on llvmpipe.
+//   skinned draw (with the lamp's shadows: the cat drawn into its shadow map too, and without).
+//   Budget: 1 ms on llvmpipe.
 // Run under Xvfb with LIBGL_ALWAYS_SOFTWARE=1:
 //   LIBGL_ALWAYS_SOFTWARE=1 DISPLAY=:99 build/release/bench/bench_cats
 #include <benchmark/benchmark.h>
@@ -89,6 +90,7 @@ double ProcessCpuMs() {
 struct CatView {
   np::World world;
   np::SkinnedMeshRenderer* skin = nullptr;
+  np::Light* light = nullptr;
   bool open = false;
   CatView() : world(Deterministic()) {
     np::Log::SetEcho(false);
@@ -110,7 +112,7 @@ struct CatView {
     eyes->AddComponent<np::Camera>()->_fieldOfView = 65;
     np::GameObject* lamp = world.CreateObject("Lamp");
     lamp->transform().SetPosition({0.4f, 1.2f, 0.8f});
-    auto* light = lamp->AddComponent<np::Light>();
+    light = lamp->AddComponent<np::Light>();
     light->_type = np::LightType::Point;
     light->_range = 4;
     light->_shadows = np::LightShadows::Soft;
@@ -127,6 +129,7 @@ void BM_PetSkinnedDraw(benchmark::State& state) {
   }
   np::QualitySettings::SetQualityLevel(1);
   view.skin->SetEnabled(state.range(0) == 1);
+  view.light->_shadows = state.range(1) == 1 ? np::LightShadows::Soft : np::LightShadows::None;
   auto& rs = view.world.GetSystem<np::RenderSystem>();
   view.world.StepFrames(2);
   const double cpuBefore = ProcessCpuMs();
@@ -136,9 +139,17 @@ void BM_PetSkinnedDraw(benchmark::State& state) {
   }
   state.counters["all_threads_cpu_ms"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
   state.counters["draw_calls"] = rs.stats().drawCalls;
-  state.SetLabel(state.range(0) == 1 ? "with the walking pet" : "the same view without it");
+  state.SetLabel(std::string(state.range(0) == 1 ? "with the walking pet" : "the same view without it") +
+                 (state.range(1) == 1 ? ", the lamp casting shadows" : ", no shadows"));
 }
-BENCHMARK(BM_PetSkinnedDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PetSkinnedDraw)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 }  // namespace
 
