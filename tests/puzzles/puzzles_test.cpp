@@ -169,6 +169,15 @@ TEST_F(PuzzlesTest, ABoardOfFourCompletesOnTheFourthPieceInAnyOrderAndRefusesAnE
 
     EXPECT_FALSE(board->TryUseItemHandPlayer(hand));  // nothing in the hand: refused, nothing placed
     EXPECT_EQ(board->GetEmptyCellForPuzzles(), 4);
+    auto* otherCell = world.CreateObject("OtherBoardCell");
+    auto* stray = world.CreateObject("Stray")->AddComponent<KeyPuzzleItem>();
+    stray->_keyPlace = otherCell;
+    world.Step();
+    hand->PickUp(*stray);
+    EXPECT_FALSE(board->TryUseItemHandPlayer(hand));  // another board's piece stays in the hand
+    EXPECT_EQ(hand->GetItemInHand(), stray);
+    hand->ClearHand();
+    np::Destroy(&stray->gameObject());
     for (int k = 0; k < 4; ++k) {
       KeyPuzzleItem* piece = pieces[static_cast<size_t>(order[k])];
       hand->PickUp(*piece);

@@ -124,7 +124,8 @@ bool PuzzleBoardOfKey::TryUseItem() {
   if (_isBlocked || IsCollected()) return false;
   KeyPuzzleItem* piece = PieceInHand();
   // Nothing to place: a refusal that names the first missing piece, never a placement of nothing.
-  if (!piece || !piece->ParentInPlace()) {
+  // A piece of another board is no piece of this one.
+  if (!piece || !piece->ParentInPlace() || !piece->ParentInPlace()->transform().IsChildOf(transform())) {
     if (!AccessRepeatAction) FallUse();
     return false;
   }
