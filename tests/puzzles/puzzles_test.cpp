@@ -5,6 +5,8 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/rigidbody.hpp"
 #include "engine/render/particles.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "items/breaking/breaking.hpp"
@@ -74,7 +76,7 @@ class PuzzlesTest : public np::test::WorldTest {
 
 TEST_F(PuzzlesTest, StrengthThreeBreaksOnTheSecondHitOfPowerTwoEachHitCostingEnergy) {
   auto* energy = world.CreateObject("Energy")->AddComponent<Energy>();
-  auto* axe = Held<AxeItem>("PickAxe");
+  auto* axe = Held<PickAxeItem>("PickAxe");
   auto* power = axe->gameObject().AddComponent<PowerForItem>();
   power->_power = 2;
   auto* rock = Tasked<DestructbleItem>("Rock", *axe);
@@ -84,7 +86,9 @@ TEST_F(PuzzlesTest, StrengthThreeBreaksOnTheSecondHitOfPowerTwoEachHitCostingEne
   int hits = 0;
   rock->Hited.Subscribe([&] { ++hits; });
 
+  const np::Quat held = axe->transform().localRotation();
   EXPECT_TRUE(rock->TryUseItemHandPlayer(hand));
+  EXPECT_TRUE(axe->IsSwinging());
   EXPECT_EQ(rock->AmountLifes(), 1);
   EXPECT_TRUE(rock->gameObject().activeSelf());
   EXPECT_FALSE(rock->IsBlocked());
@@ -93,6 +97,8 @@ TEST_F(PuzzlesTest, StrengthThreeBreaksOnTheSecondHitOfPowerTwoEachHitCostingEne
   EXPECT_FALSE(rock->gameObject().activeSelf());
   EXPECT_EQ(hits, 2);
   EXPECT_EQ(energy->spends, 2);
+  world.StepSeconds(1);
+  EXPECT_LT(np::AngleBetween(axe->transform().localRotation(), held), 0.1f);  // the swing came back
 
   // Without the energy a hit does nothing but unblock.
   auto* tired = Tasked<DestructbleItem>("Rock2", *axe);
@@ -102,6 +108,27 @@ TEST_F(PuzzlesTest, StrengthThreeBreaksOnTheSecondHitOfPowerTwoEachHitCostingEne
   EXPECT_TRUE(tired->TryUseItemHandPlayer(hand));
   EXPECT_EQ(tired->AmountLifes(), 3);
   EXPECT_FALSE(tired->IsBlocked());
+}
+
+TEST_F(PuzzlesTest, APickAxeSwingsBackToWhereItStartedAndStopsWhenItLeavesTheHand) {
+  auto* axe = Held<PickAxeItem>("PickAxe");
+  axe->_angleHit = 60;
+  axe->_speedHit = 240;
+  const np::Quat start = axe->transform().localRotation();
+  axe->ShowUseEffect();
+  world.StepSeconds(0.25);  // out and about halfway back... still away from the start
+  EXPECT_GT(np::AngleBetween(axe->transform().localRotation(), start), 5.0f);
+  world.StepSeconds(0.5);
+  EXPECT_FALSE(axe->IsSwinging());
+  EXPECT_LT(np::AngleBetween(axe->transform().localRotation(), start), 0.1f);
+  axe->ShowUseEffect();
+  world.StepSeconds(0.1);
+  hand->ThrowItem();
+  world.Step();
+  EXPECT_FALSE(axe->IsSwinging());
+  EXPECT_LT(np::AngleBetween(axe->transform().localRotation(), start), 0.1f);
+  axe->ShowUseEffect();  // not in the hand: no swing
+  EXPECT_FALSE(axe->IsSwinging());
 }
 
 TEST_F(PuzzlesTest, ABombWithATwoSecondPlacingSoundAndOneMoreSecondBlowsThreeSecondsAfterPlacing) {
@@ -143,6 +170,62 @@ TEST_F(PuzzlesTest, ABombPlaceRefusesAnEmptyHand) {
   EXPECT_FALSE(place->TryUseItemHandPlayer(hand));
   world.StepSeconds(5);
   EXPECT_FALSE(place->HasExploded());
+}
+
+TEST_F(PuzzlesTest, ABlastPushesTheLooseBodiesWithinItsRadiusTakesTheWallAwayAndSendsTheAlarm) {
+  struct Body {
+    np::Vec3 at;
+    bool kinematic;
+    bool pushed;
+  };
+  const Body bodies[] = {{{1, 0, 0}, false, true}, {{0, 0, 2.5f}, false, true}, {{6, 0, 0}, false, false},
+                         {{1, 0, 1}, true, false}};
+  std::vector<np::Rigidbody*> made;
+  for (const Body& b : bodies) {
+    auto* g = world.CreateObject("Body");
+    g->transform().SetPosition(b.at);
+    g->AddComponent<np::BoxCollider>();
+    auto* body = g->AddComponent<np::Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetKinematic(b.kinematic);
+    made.push_back(body);
+  }
+  auto* wall = world.CreateObject("BrickedWall");
+  auto* alarmPoint = world.CreateObject("AlarmPoint");
+  alarmPoint->transform().SetPosition(np::Vec3(0, 0, -5));
+  auto* blast = world.CreateObject("Blast")->AddComponent<BlastEffects>();
+  blast->_radius = 4;
+  blast->_force = 50;
+  blast->_blownAway.emplace_back(wall);
+  blast->_alarmPoint = alarmPoint;
+  std::vector<np::Vec3> alarms;
+  blast->AlarmRaised.Subscribe([&](np::Vec3 at) { alarms.push_back(at); });
+  world.Step();
+  blast->RunBlast();
+  world.Step();
+  for (size_t i = 0; i < made.size(); ++i)
+    EXPECT_EQ(glm::length(made[i]->velocity()) > 0.1f, bodies[i].pushed) << "body " << i;
+  EXPECT_FALSE(wall->activeSelf());
+  ASSERT_EQ(alarms.size(), 1u);
+  EXPECT_FLOAT_EQ(alarms[0].z, -5.0f);
+  EXPECT_FALSE(blast->DeathZoneActive());  // no radius, no death zone
+}
+
+TEST_F(PuzzlesTest, AWallBreaksThroughOnlyWithTheEnergyToSpare) {
+  auto* energy = world.CreateObject("Energy")->AddComponent<Energy>();
+  energy->left = 5;
+  auto* wall = world.CreateObject("Wall")->AddComponent<WallBrokenItem>();
+  wall->_energyController = energy;
+  wall->_energyForUsing = 10;
+  int runs = 0;
+  wall->EffectorRun.Subscribe([&] { ++runs; });
+  EXPECT_TRUE(wall->TryUseItem());
+  EXPECT_FALSE(wall->IsBlocked());
+  EXPECT_EQ(runs, 0);
+  energy->left = 20;
+  EXPECT_TRUE(wall->TryUseItem());
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(wall->gameObject().activeSelf());
 }
 
 TEST_F(PuzzlesTest, ABoardOfFourCompletesOnTheFourthPieceInAnyOrderAndRefusesAnEmptyHand) {
@@ -193,6 +276,31 @@ TEST_F(PuzzlesTest, ABoardOfFourCompletesOnTheFourthPieceInAnyOrderAndRefusesAnE
     np::Destroy(boardObject);
     world.Step();
   }
+}
+
+TEST_F(PuzzlesTest, ATreeToyHidesItsSiblingToysUntilItHangsInItsPlace) {
+  auto* treeObject = world.CreateObject("Tree");
+  treeObject->SetActive(false);
+  auto* tree = treeObject->AddComponent<PuzzleBoardOfKey>();
+  auto* cell = world.CreateObject("Cell", &treeObject->transform());
+  cell->AddComponent<KeyPuzzleCell>();
+  auto* sibling = world.CreateObject("Sibling", &treeObject->transform());
+  auto* day = world.CreateObject("Day4");
+  auto* toyObject = world.CreateObject("Toy", &day->transform());
+  toyObject->SetActive(false);
+  auto* toy = toyObject->AddComponent<XMasTreeToyKeyPuzzleItem>();
+  toy->_keyPlace = cell;
+  toy->SiblingXMasToysOnTree.emplace_back(sibling);
+  tree->AddTask(toyObject->AddComponent<TaskAdapter>());
+  treeObject->SetActive(true);
+  toyObject->SetActive(true);
+  world.Step();
+  EXPECT_FALSE(sibling->activeSelf());
+  EXPECT_EQ(toy->transform().parent(), &day->transform());  // a day's child stays the day's
+  hand->PickUp(*toy);
+  EXPECT_TRUE(tree->TryUseItemHandPlayer(hand));
+  EXPECT_TRUE(sibling->activeSelf());
+  EXPECT_TRUE(tree->IsCollected());
 }
 
 TEST_F(PuzzlesTest, ALeverTurnsOnceThenCannotBeUsedAgain) {

@@ -437,6 +437,25 @@ def picture_shard():
     return m
 
 
+def christmas_tree():
+    """A potted fir of four tiers, 1.9 high; slot 0 needles, 1 the trunk and pot, 2 the star."""
+    m = ml.Mesh(3)
+    m.add(ml.lathe([(0, 0), (0.22, 0), (0.25, 0.3), (0, 0.3)], 12), slot=1)
+    m.add(ml.lathe([(0, 0), (0.05, 0), (0.05, 0.5), (0, 0.5)], 8), (0, 0.3, 0), slot=1)
+    for i, (r, y, h) in enumerate(((0.75, 0.45, 0.6), (0.6, 0.8, 0.55), (0.45, 1.12, 0.5), (0.3, 1.42, 0.45))):
+        m.add(ml.lathe([(0, 0), (r, 0), (r * 0.92, 0.05), (0, h)], 14, cap_bottom=True), (0, y, 0), yaw=i * 13)
+    m.add(ball(0.06), (0, 1.84, 0), scale=(1.0, 1.3, 0.5), slot=2)
+    return m
+
+
+def tree_toy():
+    """A glass ball for the tree, hanging from its cap at y 0.09."""
+    m = ml.Mesh(2)
+    m.add(ball(0.04))
+    m.add(ml.lathe([(0, 0), (0.012, 0), (0.012, 0.012), (0, 0.014)], 8), (0, 0.078, 0), slot=1)
+    return m
+
+
 # name: (shape, materials, collider size or None, what it is)
 ITEMS = {
     "bowl": (bowl, ["porcelain"], None, "the cat's bowl"),
@@ -455,7 +474,7 @@ ITEMS = {
     "cassette": (cassette, ["metal_dark", "fabric_white"], None, "a music cassette"),
     "boom_box": (boom_box, ["metal_dark", "metal"], None, "the boom box"),
     "television": (television, ["wood_dark", "tv_screen"], None, "the living room's television"),
-    "tv_monster": (tv_monster, ["metal_dark", "fabric_red"], None, "the monster of the television"),
+    "tv_monster": (tv_monster, ["tv_screen", "fabric_red"], None, "the monster of the television"),
     "key_board": (key_board, ["wood_dark", "metal_dark"], None, "the sewer door's key board"),
     "key_piece": (key_piece, ["metal"], None, "a piece of the sewer key"),
     "lever": (lever, ["metal", "metal_dark"], None, "a wall lever"),
@@ -465,4 +484,6 @@ ITEMS = {
     "broken_wall": (broken_wall, ["plaster_old", "wood"], None, "the loft's cracked wall"),
     "cat_eye_picture": (cat_eye_picture, ["wood_dark", "plaster_old", "fabric_green"], None, "the cat-eye picture"),
     "picture_shard": (picture_shard, ["plaster_old", "wood_dark"], None, "a shard of the picture"),
+    "christmas_tree": (christmas_tree, ["fabric_green", "wood_dark", "metal"], None, "the Christmas tree"),
+    "tree_toy": (tree_toy, ["fabric_red", "metal"], None, "a toy for the tree"),
 }

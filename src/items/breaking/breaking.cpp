@@ -38,6 +38,7 @@ void DestructbleItem::UseItem() {
   }
   int power = 1;
   HandPlayer* hand = _HandPlayer.Get();
+  if (auto* pickAxe = hand ? dynamic_cast<PickAxeItem*>(hand->GetItemInHand()) : nullptr) pickAxe->ShowUseEffect();
   if (auto* tool = hand ? dynamic_cast<IHavingPower*>(hand->GetItemInHand()) : nullptr)
     if (PowerForItem* p = tool->GetPowerForItem()) power = p->ApplyPower();
   _countKick -= power;
@@ -96,7 +97,10 @@ np::Routine HadlerUpDownButton::Turn() {
 void XMasTreeToyKeyPuzzleItem::LateAwake() {
   for (auto& toy : SiblingXMasToysOnTree)
     if (auto* g = toy.Get()) g->SetActive(false);
-  transform().SetParent(nullptr, true);
+  // Authored hanging on the tree, it comes off to be found; authored elsewhere (a day's child),
+  // it stays under its parent so that the day still shows and hides it.
+  if (np::Transform* parent = transform().parent(); parent && parent->gameObject().GetComponent<PuzzleBoardOfKey>())
+    transform().SetParent(nullptr, true);
 }
 
 void XMasTreeToyKeyPuzzleItem::ActivatePlaceFunctionally() {
