@@ -29,7 +29,8 @@ class Listener : public np::Component, public nightpaw::IBlastAlarmListener {
 };
 
 // state.range(0): 1 with the bricks and dust, 0 the push, death zone and alarm alone, 2 the same
-// frame of the house without a blast (what the blast adds is the difference).
+// frame of the house without a blast (what the blast adds is the difference), 3 the blast's call
+// alone with the bricks and dust (no physics step).
 void BM_BombBlastWithThirtyBodies(benchmark::State& state) {
   np::Log::SetEcho(false);
   np::Assets::SetDefaultRootsFromEnvironment();
@@ -55,7 +56,7 @@ void BM_BombBlastWithThirtyBodies(benchmark::State& state) {
     auto* blastObject = world.CreateObject("Blast");
     blastObject->transform().SetPosition(np::Vec3(0, 1, 2.5f));
     auto* blast = blastObject->AddComponent<nightpaw::BlastEffects>();
-    if (state.range(0) == 1) {
+    if (state.range(0) == 1 || state.range(0) == 3) {
       blast->_bricks = bricks;
       blast->_dust = dust;
     }
@@ -67,11 +68,11 @@ void BM_BombBlastWithThirtyBodies(benchmark::State& state) {
     np::Physics::SyncTransforms();
     state.ResumeTiming();
     if (state.range(0) != 2) blast->RunBlast();
-    world.Step();
+    if (state.range(0) != 3) world.Step();
     benchmark::DoNotOptimize(listener->heard);
   }
 }
-BENCHMARK(BM_BombBlastWithThirtyBodies)->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BombBlastWithThirtyBodies)->Arg(1)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

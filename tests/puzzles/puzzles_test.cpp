@@ -198,11 +198,19 @@ TEST_F(PuzzlesTest, ABlastPushesTheLooseBodiesWithinItsRadiusTakesTheWallAwayAnd
   blast->_force = 50;
   blast->_blownAway.emplace_back(wall);
   blast->_alarmPoint = alarmPoint;
+  std::string error;
+  blast->_dust = {"templates/puzzles/blast_dust.json", np::SceneLoader::LoadTemplate("templates/puzzles/blast_dust.json", error)};
+  ASSERT_TRUE(blast->_dust) << error;
   std::vector<np::Vec3> alarms;
   blast->AlarmRaised.Subscribe([&](np::Vec3 at) { alarms.push_back(at); });
   world.Step();
+  np::GameObject* dust = world.activeScene().Find("BlastDust");
+  ASSERT_NE(dust, nullptr);  // made ready beforehand...
+  EXPECT_FALSE(dust->activeSelf());  // ...and hidden until the blast
   blast->RunBlast();
   world.Step();
+  EXPECT_TRUE(dust->activeSelf());
+  EXPECT_TRUE(dust->GetComponent<np::ParticleSystem>()->isPlaying());
   for (size_t i = 0; i < made.size(); ++i)
     EXPECT_EQ(glm::length(made[i]->velocity()) > 0.1f, bodies[i].pushed) << "body " << i;
   EXPECT_FALSE(wall->activeSelf());

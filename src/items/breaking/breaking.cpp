@@ -72,11 +72,14 @@ void Game3DButton::Press() {
 void Game3DButton::UseItem() { Press(); }
 
 void HadlerUpDownButton::Start() {
+  if (_targetReady) return;
+  _targetReady = true;
   _targetRotate = transform().localRotation() * np::QuatFromEuler(np::Vec3(_rotateAngle, 0, 0));
 }
 
 void HadlerUpDownButton::UseItem() {
   if (_turned || _isBlocked) return;
+  Start();  // a use in its very first frame turns from where it stands
   Block();
   StartRoutine(Turn());
 }

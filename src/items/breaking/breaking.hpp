@@ -71,6 +71,7 @@ class HadlerUpDownButton : public Game3DButton {
  private:
   np::Routine Turn();
   np::Quat _targetRotate{1, 0, 0, 0};
+  bool _targetReady = false;
   bool _turned = false;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "engine/render/particles.hpp"
 #include "engine/scene/registry.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "items/core/tools.hpp"
@@ -49,7 +50,19 @@ np::Routine ExplosionPlaceItem::CountDown(float seconds) {
 
 // ---- Blast effects -------------------------------------------------------------------------
 
+np::GameObject* BlastEffects::Prepared(const np::TemplateRef& templ, np::Ref<np::GameObject>& slot) {
+  if (!slot && templ) {
+    if (np::GameObject* made = np::Instantiate(templ, transform().position(), transform().rotation())) {
+      made->SetActive(false);
+      slot = made;
+    }
+  }
+  return slot.Get();
+}
+
 void BlastEffects::Start() {
+  Prepared(_bricks, _preparedBricks);
+  Prepared(_dust, _preparedDust);
   if (auto* user = _effectorUser.Get()) {
     user->EffectorRun.Subscribe(this, &BlastEffects::RunBlast);
     _subscribed = true;
@@ -73,8 +86,14 @@ void BlastEffects::RunBlast() {
       g->SetActive(false);
       np::Destroy(g);
     }
-  if (_bricks) np::Instantiate(_bricks, at, facing);
-  if (_dust) np::Instantiate(_dust, at, facing);
+  for (np::GameObject* debris : {Prepared(_bricks, _preparedBricks), Prepared(_dust, _preparedDust)}) {
+    if (!debris) continue;
+    debris->transform().SetPositionAndRotation(at, facing);
+    debris->SetActive(true);
+    for (auto* effect : debris->GetComponentsInChildren<np::ParticleSystem>()) effect->Play();
+  }
+  _preparedBricks.Reset();
+  _preparedDust.Reset();
   if (_force > 0 && _radius > 0) {
     // A body with several colliders is pushed once.
     std::vector<np::Rigidbody*> pushed;

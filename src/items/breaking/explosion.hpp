@@ -72,6 +72,10 @@ class BlastEffects : public np::Component {
 
  private:
   void KillInZone();
+  np::GameObject* Prepared(const np::TemplateRef& templ, np::Ref<np::GameObject>& slot);
+  // The debris is made (hidden) when the blast is set up, so the blast's own frame only shows it.
+  np::Ref<np::GameObject> _preparedBricks;
+  np::Ref<np::GameObject> _preparedDust;
   float _deathZoneLeft = 0;
   bool _subscribed = false;
   bool _killed = false;
