@@ -3,6 +3,8 @@
 // at most 2 ms headless.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/physics/collider.hpp"
@@ -30,7 +32,7 @@ class Listener : public np::Component, public nightpaw::IBlastAlarmListener {
 
 // state.range(0): 1 with the bricks and dust, 0 the push, death zone and alarm alone, 2 the same
 // frame of the house without a blast (what the blast adds is the difference), 3 the blast's call
-// alone with the bricks and dust (no physics step).
+// alone with the bricks and dust (no physics step), 4 the blast's call alone without them.
 void BM_BombBlastWithThirtyBodies(benchmark::State& state) {
   np::Log::SetEcho(false);
   np::Assets::SetDefaultRootsFromEnvironment();
@@ -43,9 +45,13 @@ void BM_BombBlastWithThirtyBodies(benchmark::State& state) {
     state.SkipWithError(("the blast's templates: " + error).c_str());
     return;
   }
+  // The world of the last round is torn down while the clock is stopped.
+  std::unique_ptr<np::World> round;
   for (auto _ : state) {
     state.PauseTiming();
-    np::World world(Deterministic());
+    round.reset();
+    round = std::make_unique<np::World>(Deterministic());
+    np::World& world = *round;
     bench::BuildHouse(world);
     for (int i = 0; i < 30; ++i) {
       auto* g = world.CreateObject("Body" + std::to_string(i));
@@ -62,17 +68,20 @@ void BM_BombBlastWithThirtyBodies(benchmark::State& state) {
     }
     blast->_radius = 5;
     blast->_deathZoneRadius = 1.5f;
+    blast->_pushLayers.value = 1u;             // the bodies' layer, as the house sets it apart from its walls
+    blast->_deathZoneLayers.value = 1u << 6;  // the player's layer
     auto* listener = world.CreateObject("Cat")->AddComponent<Listener>();
     blast->_alarmListeners.emplace_back(listener);
     world.Step();
     np::Physics::SyncTransforms();
     state.ResumeTiming();
     if (state.range(0) != 2) blast->RunBlast();
-    if (state.range(0) != 3) world.Step();
+    if (state.range(0) < 3) world.Step();
     benchmark::DoNotOptimize(listener->heard);
   }
+
 }
-BENCHMARK(BM_BombBlastWithThirtyBodies)->Arg(1)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BombBlastWithThirtyBodies)->Arg(1)->Arg(0)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

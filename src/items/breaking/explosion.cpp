@@ -97,7 +97,7 @@ void BlastEffects::RunBlast() {
   if (_force > 0 && _radius > 0) {
     // A body with several colliders is pushed once.
     std::vector<np::Rigidbody*> pushed;
-    for (np::Collider* c : np::Physics::OverlapSphere(at, _radius)) {
+    for (np::Collider* c : np::Physics::OverlapSphere(at, _radius, _pushLayers.value)) {
       np::Rigidbody* body = c ? c->attachedRigidbody() : nullptr;
       if (!body || body->isKinematic() || std::find(pushed.begin(), pushed.end(), body) != pushed.end()) continue;
       pushed.push_back(body);
@@ -122,7 +122,7 @@ void BlastEffects::Update() {
 
 void BlastEffects::KillInZone() {
   if (_killed) return;
-  for (np::Collider* c : np::Physics::OverlapSphere(transform().position(), _deathZoneRadius)) {
+  for (np::Collider* c : np::Physics::OverlapSphere(transform().position(), _deathZoneRadius, _deathZoneLayers.value)) {
     auto* brain = c ? c->GetComponentInParent<BrainPlayer>() : nullptr;
     if (!brain) continue;
     _killed = true;
@@ -150,6 +150,8 @@ NP_REGISTER(BlastEffects, Component) {
       .Field("_upwardsModifier", &BlastEffects::_upwardsModifier)
       .Field("_deathZoneRadius", &BlastEffects::_deathZoneRadius)
       .Field("_deathZoneTime", &BlastEffects::_deathZoneTime)
+      .Field("_pushLayers", &BlastEffects::_pushLayers)
+      .Field("_deathZoneLayers", &BlastEffects::_deathZoneLayers)
       .Field("_alarmPoint", &BlastEffects::_alarmPoint)
       .Field("_alarmListeners", &BlastEffects::_alarmListeners)
       .Field("_blownAway", &BlastEffects::_blownAway);

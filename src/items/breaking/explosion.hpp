@@ -7,6 +7,7 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/types.hpp"
 #include "engine/scene/field_types.hpp"
+#include "engine/scene/layers.hpp"
 #include "items/core/item_interfaces.hpp"
 #include "items/core/pick_up_item.hpp"
 
@@ -57,6 +58,8 @@ class BlastEffects : public np::Component {
   float _upwardsModifier = 0.5f;
   float _deathZoneRadius = 0;
   float _deathZoneTime = 1;
+  np::LayerMask _pushLayers{np::Layers::kAll};       // what the push looks through (not the walls)
+  np::LayerMask _deathZoneLayers{np::Layers::kAll};  // where the player is looked for
   np::Ref<np::GameObject> _alarmPoint;  // where enemies are sent; the blast itself by default
   std::vector<np::Ref<IBlastAlarmListener>> _alarmListeners;
   std::vector<np::Ref<np::GameObject>> _blownAway;  // removed by the blast (the bricked wall)
