@@ -50,7 +50,6 @@ class Game3DButton : public InteractiveItem {
   np::Ref<nightpaw::GameController> _gameController;
 
   void UseItem() override;
-  TextKey GetNameForTips() override { return NameKey; }
 
  protected:
   void Press();
