@@ -51,6 +51,15 @@ TEST_F(HouseNavigationTest, PathsJoinTheRoomsTheHouseJoinsAndNoOthers) {
     ASSERT_NE(d, nullptr) << door;
     d->OpenDoorQuiet();
   }
+  // The loft's cracked wall keeps the pigeon room shut until the big hammer breaks it; broken here.
+  {
+    np::NavMeshPath shut;
+    np::NavMesh::CalculatePath(At("Loft/HatchTop"), At("Loft/PigeonRoom"), shut);
+    EXPECT_NE(shut.status, np::NavMeshPathStatus::Complete) << "the cracked wall stands in the way";
+    auto* wall = Find<np::NavMeshObstacle>("Loft/WallBroken");
+    ASSERT_NE(wall, nullptr);
+    wall->SetEnabled(false);
+  }
   world.Step();
   struct Case {
     const char* from;

@@ -220,3 +220,15 @@ TEST_F(Walkthrough, TheMonkeyRejectsABadLength) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Walkthrough, TheSecondDaysMusicChainPlaysThroughThePlayersHands) {
+  for (const char* file : {"/music_chain.walk", "/cat_eye_picture.walk"}) {
+    const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + file + "\"");
+    ASSERT_EQ(run.status, 0) << file << "\n" << run.output;
+    EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+  }
+}
+
+}  // namespace

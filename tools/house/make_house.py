@@ -506,7 +506,6 @@ def living_room(h):
     r.add(f, box("SofaArmS", (1.0, 0.45, 9.55), (0.9, 0.4, 0.15), "fabric_red"))
     table(r, "CoffeeTable", 2.5, 8.5, 0.6, 1.1, height=0.4)
     r.add(f, box("TvStand", (4.5, 0.3, 8.5), (0.5, 0.6, 1.6), "wood_dark"))
-    r.add(f, box("Television", (4.55, 0.95, 8.5), (0.1, 0.7, 1.1), "tv_screen"))
     r.add(f, box("Bookshelf", (2.5, 1.0, 11.7), (1.8, 2.0, 0.35), "wood_dark"))
     r.add(f, box("Rug", (2.3, 0.005, 8.5), (2.4, 0.01, 2.8), "carpet_red", collider=False))
     r.add(f, box("PcDesk", (2.2, 0.72, 5.4), (1.0, 0.05, 0.6), "wood"))

@@ -316,6 +316,166 @@ def tape():
     return m
 
 
+def bomb():
+    """A bundle of fireworks taped round an alarm clock: slot 0 the tubes, 1 the clock and tape."""
+    m = ml.Mesh(2)
+    for i in range(5):
+        a = i * 2 * math.pi / 5
+        m.add(ml.lathe([(0, 0), (0.025, 0), (0.025, 0.2), (0.012, 0.21), (0, 0.21)], 10),
+              (0.045 * math.cos(a), 0, 0.045 * math.sin(a)))
+    m.add(ml.lathe([(0.071, 0.05), (0.074, 0.05), (0.074, 0.1), (0.071, 0.1)], 16), slot=1)
+    m.add(ml.lathe([(0, 0), (0.04, 0), (0.04, 0.025), (0, 0.025)], 14, cap_top=True), (0, 0.12, 0.075), pitch=90,
+          slot=1)
+    for s in (-1, 1):
+        m.add(ball(0.012), (s * 0.025, 0.16, 0.08), slot=1)
+    return m
+
+
+def cassette():
+    m = ml.Mesh(2)
+    m.add(box_on_floor((0.1, 0.012, 0.064), 0.003, 1))
+    m.add(box_on_floor((0.06, 0.002, 0.022), 0.0, 1), (0, 0.012, 0.005), slot=1)
+    for x in (-0.02, 0.02):
+        m.add(ml.lathe([(0.004, 0), (0.008, 0), (0.008, 0.0135), (0.004, 0.0135)], 10), (x, 0, 0.005), slot=1)
+    return m
+
+
+def boom_box():
+    """A portable cassette player, its speakers on the +z face; slot 0 body, 1 grilles and handle."""
+    m = ml.Mesh(2)
+    m.add(box_on_floor((0.46, 0.22, 0.12), 0.02, 2))
+    for x in (-0.15, 0.15):
+        m.add(ml.lathe([(0, 0), (0.07, 0), (0.07, 0.01), (0.05, 0.014), (0, 0.008)], 16), (x, 0.1, 0.06), pitch=90,
+              slot=1)
+    m.add(box_on_floor((0.1, 0.06, 0.01), 0.004, 1), (0, 0.09, 0.06), slot=1)
+    m.add(ml.sweep([(-0.008, 0), (0, 0.008), (0.008, 0), (0, -0.008)],
+                   [(-0.18, 0.22, 0), (-0.16, 0.28, 0), (0.16, 0.28, 0), (0.18, 0.22, 0)], up=(0, 0, 1)), slot=1)
+    return m
+
+
+def television():
+    """An old deep television, its screen on the +z face, standing on y 0; slot 0 case, 1 screen."""
+    m = ml.Mesh(2)
+    m.add(box_on_floor((0.9, 0.62, 0.12), 0.03, 2), (0, 0, 0))
+    m.add(box_on_floor((0.6, 0.46, 0.32), 0.05, 2), (0, 0.07, -0.2))
+    m.add(box_on_floor((0.72, 0.48, 0.01), 0.02, 1), (0, 0.07, 0.06), slot=1)
+    for x in (0.3, 0.36):
+        m.add(ml.lathe([(0, 0), (0.018, 0), (0.018, 0.012), (0, 0.012)], 10), (x, 0.55, 0.06), pitch=90)
+    return m
+
+
+def tv_monster():
+    """The cat monster rushing out of the screen: a hunched body, a wide head and claws (+z)."""
+    m = ml.Mesh(2)
+    m.add(ball(0.2), (0, 0, 0), scale=(1.0, 0.8, 1.4))
+    m.add(ball(0.16), (0, 0.2, 0.28), scale=(1.3, 1.0, 1.0))
+    for s in (-1, 1):
+        m.add(ml.lathe([(0, 0), (0.05, 0), (0, 0.12)], 6), (s * 0.12, 0.48, 0.3), roll=-s * 15)
+        m.add(ball(0.025), (s * 0.07, 0.38, 0.43), slot=1)
+        for k in range(3):
+            m.add(ml.lathe([(0, 0), (0.01, 0), (0, 0.09)], 5), (s * 0.2 + k * 0.02, 0.05, 0.4), pitch=70)
+    return m
+
+
+def key_board():
+    """A wooden board with three key cells cut in it, hung on a wall (its back on z 0, facing +z)."""
+    m = ml.Mesh(2)
+    m.add(box_on_floor((0.6, 0.4, 0.03), 0.01, 1), (0, -0.2, 0.015))
+    for x in (-0.18, 0, 0.18):
+        m.add(box_on_floor((0.12, 0.2, 0.005), 0.0, 1), (x, -0.1, 0.031), slot=1)
+    return m
+
+
+def key_piece():
+    """One third of the big sewer key: a bit of its shaft and a tooth."""
+    m = ml.Mesh(1)
+    m.add(box_on_floor((0.09, 0.03, 0.02), 0.005, 1))
+    m.add(box_on_floor((0.025, 0.05, 0.02), 0.004, 1), (0.02, 0.02, 0))
+    return m
+
+
+def lever():
+    """A wall lever on its plate: turned about x, the handle up at y 0.25."""
+    m = ml.Mesh(2)
+    m.add(box_on_floor((0.12, 0.2, 0.02), 0.004, 1), (0, -0.1, 0), slot=1)
+    m.add(ml.lathe([(0, 0), (0.012, 0), (0.012, 0.22), (0.022, 0.23), (0.022, 0.27), (0, 0.28)], 8), (0, 0, 0.02))
+    return m
+
+
+def wall_button():
+    m = ml.Mesh(2)
+    m.add(ml.lathe([(0, 0), (0.06, 0), (0.06, 0.015), (0, 0.015)], 16), pitch=90, slot=0)
+    m.add(ml.lathe([(0, 0), (0.035, 0), (0.035, 0.02), (0.03, 0.03), (0, 0.03)], 14), (0, 0, 0.015), pitch=90,
+          slot=1)
+    return m
+
+
+def brick():
+    return box_on_floor((0.21, 0.065, 0.1), 0.006, 1)
+
+
+def bricked_wall():
+    """The bricked-up gap of the boiler corridor: 1.6 wide, 2.4 high, courses offset; centred on x."""
+    m = ml.Mesh(1)
+    rows = 24
+    for r in range(rows):
+        off = 0.11 if r % 2 else 0.0
+        x = -0.8 - off
+        while x < 0.8:
+            w = min(0.21, 0.8 - x)
+            lo = max(x, -0.8)
+            if w - (lo - x) > 0.02:
+                m.add(box_on_floor((w - (lo - x) - 0.01, 0.09, 0.2), 0.004, 1), ((lo + x + w) / 2, r * 0.1, 0))
+            x += 0.22
+    return m
+
+
+def broken_wall():
+    """The loft's cracked plasterboard in front of the pigeon room: a panel with a hole punched in."""
+    m = ml.Mesh(2)
+    m.add(box_on_floor((1.4, 2.2, 0.06), 0.01, 1))
+    for i, (x, y) in enumerate(((-0.2, 0.9), (0.15, 1.1), (0.0, 0.7), (0.25, 0.8), (-0.1, 1.25))):
+        m.add(box_on_floor((0.2, 0.02, 0.07), 0.003, 1), (x, y, 0.0), roll=25 + 40 * i, slot=1)
+    return m
+
+
+def cat_eye_picture():
+    """The cat-eye picture over the safe: back on z 0, facing +z, centred on y; slot 0 frame, 1 canvas,
+    2 the eyes."""
+    m = ml.Mesh(3)
+    m.add(frame_picture(0.6, 0.5, 0.04), (0, -0.25, 0))
+    for s in (-1, 1):
+        m.add(ml.lathe([(0, 0), (0.05, 0), (0.05, 0.004), (0, 0.004)], 14), (s * 0.1, 0.02, 0.018), pitch=90,
+              scale=(1.0, 1.0, 0.6), slot=2)
+    return m
+
+
+def picture_shard():
+    m = ml.Mesh(2)
+    m.add(box_on_floor((0.2, 0.01, 0.14), 0.002, 1))
+    m.add(box_on_floor((0.03, 0.03, 0.2), 0.002, 1), (0.1, 0, 0), slot=1)
+    return m
+
+
+def christmas_tree():
+    """A potted fir of four tiers, 1.9 high; slot 0 needles, 1 the trunk and pot, 2 the star."""
+    m = ml.Mesh(3)
+    m.add(ml.lathe([(0, 0), (0.22, 0), (0.25, 0.3), (0, 0.3)], 12), slot=1)
+    m.add(ml.lathe([(0, 0), (0.05, 0), (0.05, 0.5), (0, 0.5)], 8), (0, 0.3, 0), slot=1)
+    for i, (r, y, h) in enumerate(((0.75, 0.45, 0.6), (0.6, 0.8, 0.55), (0.45, 1.12, 0.5), (0.3, 1.42, 0.45))):
+        m.add(ml.lathe([(0, 0), (r, 0), (r * 0.92, 0.05), (0, h)], 14, cap_bottom=True), (0, y, 0), yaw=i * 13)
+    m.add(ball(0.06), (0, 1.84, 0), scale=(1.0, 1.3, 0.5), slot=2)
+    return m
+
+
+def tree_toy():
+    """A glass ball for the tree, hanging from its cap at y 0.09."""
+    m = ml.Mesh(2)
+    m.add(ball(0.04))
+    m.add(ml.lathe([(0, 0), (0.012, 0), (0.012, 0.012), (0, 0.014)], 8), (0, 0.078, 0), slot=1)
+    return m
+
+
 # name: (shape, materials, collider size or None, what it is)
 ITEMS = {
     "bowl": (bowl, ["porcelain"], None, "the cat's bowl"),
@@ -330,4 +490,20 @@ ITEMS = {
     "hammer": (hammer, ["wood", "metal_dark"], None, "a hammer"),
     "wrench": (wrench, ["metal"], None, "a wrench"),
     "tape": (tape, ["fabric_white", "cardboard"], None, "a roll of tape"),
+    "bomb": (bomb, ["fabric_red", "metal_dark"], None, "the home-made bomb"),
+    "cassette": (cassette, ["metal_dark", "fabric_white"], None, "a music cassette"),
+    "boom_box": (boom_box, ["metal_dark", "metal"], None, "the boom box"),
+    "television": (television, ["wood_dark", "tv_screen"], None, "the living room's television"),
+    "tv_monster": (tv_monster, ["tv_screen", "fabric_red"], None, "the monster of the television"),
+    "key_board": (key_board, ["wood_dark", "metal_dark"], None, "the sewer door's key board"),
+    "key_piece": (key_piece, ["metal"], None, "a piece of the sewer key"),
+    "lever": (lever, ["metal", "metal_dark"], None, "a wall lever"),
+    "wall_button": (wall_button, ["metal_dark", "fabric_red"], None, "a wall button"),
+    "brick": (brick, ["stone"], None, "a brick"),
+    "bricked_wall": (bricked_wall, ["stone"], None, "the bricked wall"),
+    "broken_wall": (broken_wall, ["plaster_old", "wood"], None, "the loft's cracked wall"),
+    "cat_eye_picture": (cat_eye_picture, ["wood_dark", "plaster_old", "fabric_green"], None, "the cat-eye picture"),
+    "picture_shard": (picture_shard, ["plaster_old", "wood_dark"], None, "a shard of the picture"),
+    "christmas_tree": (christmas_tree, ["fabric_green", "wood_dark", "metal"], None, "the Christmas tree"),
+    "tree_toy": (tree_toy, ["fabric_red", "metal"], None, "a toy for the tree"),
 }

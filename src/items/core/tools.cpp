@@ -2,6 +2,8 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/render/particles.hpp"
@@ -109,6 +111,39 @@ void TaskInformer::WriteToday() {
   note->AddNote(TextManager::GetTextByKey(_keyTasks[static_cast<size_t>(index)]));
 }
 
+// ---- Pick axe ------------------------------------------------------------------------------
+
+void PickAxeItem::ShowUseEffect() {
+  if (!InHand) return;
+  if (!_isInitHitRotation) {
+    _isInitHitRotation = true;
+    _defaultState = transform().localRotation();
+    _hitState = _defaultState * np::QuatFromEuler(np::Vec3(0, 0, _angleHit));
+  }
+  StopRoutine(_swing);
+  _swing = StartRoutine(Swing());
+}
+
+np::Routine PickAxeItem::Swing() {
+  _swinging = true;
+  const float speed = std::max(_speedHit, 1e-3f);
+  for (const np::Quat target : {_hitState, _defaultState}) {
+    while (np::AngleBetween(transform().localRotation(), target) > 0.01f) {
+      transform().SetLocalRotation(np::RotateTowards(transform().localRotation(), target, speed * np::Time::deltaTime()));
+      co_await np::NextFrame();
+    }
+    transform().SetLocalRotation(target);
+  }
+  _swinging = false;
+}
+
+void PickAxeItem::Update() {
+  if (!_swinging || InHand) return;
+  StopRoutine(_swing);
+  _swinging = false;
+  transform().SetLocalRotation(_defaultState);
+}
+
 }  // namespace nightpaw
 
 using namespace nightpaw;
@@ -133,7 +168,9 @@ NP_REGISTER(PowerForItem, Component) {
       .Field("_power", &PowerForItem::_power);
 }
 NP_REGISTER(AxeItem, PickUpTaskerItem) {}
-NP_REGISTER(PickAxeItem, PickUpTaskerItem) {}
+NP_REGISTER(PickAxeItem, PickUpTaskerItem) {
+  type.Field("_angleHit", &PickAxeItem::_angleHit).Field("_speedHit", &PickAxeItem::_speedHit);
+}
 NP_REGISTER(MainAxeItem, MainPickUpItem) {}
 NP_REGISTER(MainBigHammerItem, MainPickUpItem) {}
 NP_REGISTER(MainBombItem, MainPickUpItem) {}

@@ -38,9 +38,25 @@ class AxeItem : public PickUpTaskerItem, public IHavingPower, private PowerTool 
  public:
   PowerForItem* GetPowerForItem() override { return FindPower(*this); }
 };
+// The pick axe also swings at each hit: towards its start turned by `_angleHit` about its local Z
+// and back, at `_speedHit` degrees per second; out of the hand it stops and stands as it started.
 class PickAxeItem : public PickUpTaskerItem, public IHavingPower, private PowerTool {
  public:
+  float _angleHit = 60;
+  float _speedHit = 480;
+
   PowerForItem* GetPowerForItem() override { return FindPower(*this); }
+  void ShowUseEffect();
+  bool IsSwinging() const { return _swinging; }
+  void Update() override;
+
+ private:
+  np::Routine Swing();
+  np::Quat _defaultState{1, 0, 0, 0};
+  np::Quat _hitState{1, 0, 0, 0};
+  bool _isInitHitRotation = false;
+  bool _swinging = false;
+  np::RoutineHandle _swing;
 };
 
 // Main specimens: a task naming one is also met by a crafted copy in the hand.
