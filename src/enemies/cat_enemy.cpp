@@ -281,7 +281,11 @@ bool CatEmemy::CompletePathTo(np::Vec3 target) const {
 bool CatEmemy::SetDestination(np::Vec3 target) {
   auto* agent = _agent.Get();
   if (!agent || !agent->enabled()) return false;
-  if (agent->hasPath() && LengthSqrt(agent->destination() - target) < kReplanDistanceSqrt) return true;
+  // A complete path to about the same place is kept; a partial one (a door shut on the way) is
+  // planned again, so the cat goes on once the door is open.
+  if (agent->hasPath() && agent->pathStatus() == np::NavMeshPathStatus::Complete &&
+      LengthSqrt(agent->destination() - target) < kReplanDistanceSqrt)
+    return true;
   return agent->SetDestination(target);
 }
 

@@ -20,7 +20,8 @@ FPSControllerPlayer* UnCrounchTrigger::ControllerOf(np::Collider& other) {
 
 void UnCrounchTrigger::OnTriggerEnter(np::Collider& other) {
   FPSControllerPlayer* fps = ControllerOf(other);
-  if (!fps) return;
+  // Only a crouching player crawls in; one walking past upright is not hidden.
+  if (!fps || (_inside == 0 && !fps->IsCrounch())) return;
   _fps = fps;
   if (_inside++ > 0) return;  // a second collider of the same body
   fps->CrounchBlock(true);

@@ -3,7 +3,7 @@
 // and a hidden player is invisible to the enemy.
 //
 // UnCrounchTrigger is a low space (under a bed): a crouching player who crawls into its volume
-// cannot stand up until they crawl out, and is hidden while inside.
+// cannot stand up until they crawl out, and is hidden while inside. Walking in upright does not count.
 #pragma once
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"

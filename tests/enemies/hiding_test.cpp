@@ -4,6 +4,7 @@
 #include "enemy_scene.hpp"
 #include "items/doors/wardrobe.hpp"
 #include "items/hand/hand_player.hpp"
+#include "engine/physics/character_controller.hpp"
 #include "player/hiding.hpp"
 
 namespace nightpaw {
@@ -93,16 +94,27 @@ TEST_F(HidingTest, TheWardrobeRefusesWhileTheEnemySeesThePlayerWithinItsInSightD
 
 TEST_F(HidingTest, UnderTheBedTheCrouchingPlayerIsHiddenAndCannotStandUpUntilOut) {
   StartHiding();
-  PlacePlayer(-4, 4);  // (a teleport stands the player up, so crouch after it)
+  auto* capsule = brain->GetComponent<np::CharacterController>();
+  auto walk = [&](float dz) {
+    for (int i = 0; i < 30; ++i) {
+      capsule->Move(np::Vec3(0, 0, dz / 30));
+      world.Step();
+    }
+  };
+  // Upright, walking through the volume hides nothing.
+  PlacePlayer(-4, 7);
+  walk(-3);
+  EXPECT_TRUE(state->IsVisiblePlayer());
+  walk(3);
+  // Crouched, crawling in.
   fps->Crounch();
   ASSERT_TRUE(fps->IsCrounch());
-  world.StepSeconds(0.1);
+  walk(-3);
   EXPECT_FALSE(state->IsVisiblePlayer());
   EXPECT_TRUE(state->PlayerInsideShelter());
   fps->UnCrounch();
   EXPECT_TRUE(fps->IsCrounch()) << "standing up is refused inside";
-  PlacePlayer(-4, 7);
-  world.StepSeconds(0.1);
+  walk(3);
   EXPECT_TRUE(state->IsVisiblePlayer());
   EXPECT_FALSE(state->PlayerInsideShelter());
   fps->UnCrounch();
