@@ -118,6 +118,7 @@ TEST_F(HouseEnemyTest, CaughtThreeTimesALifeEachTimeARespawnAndTheNightmareOnThe
     const int reloadsBefore = reloads;
     ASSERT_TRUE(world.StepUntil([&] { return reloads > reloadsBefore && state->PlayerInGame(); }, 60 * 30));
   }
+  EXPECT_EQ(world.FindComponents<BloodAtBed>().size(), 1u) << "blood by the bed after the first death only";
   PlacePlayerAt(hall);
   PlaceCat(hall + np::Vec3(0, 0, 2.5f), hall);
   ASSERT_TRUE(world.StepUntil([&] { return cat->IsAttackState(); }, 120));
