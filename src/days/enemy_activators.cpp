@@ -14,6 +14,8 @@
 #include "engine/physics/collider.hpp"
 #include "engine/scene/registry.hpp"
 #include "items/doors/door.hpp"
+#include "player/fps_controller_player.hpp"
+#include "player/player_parts.hpp"
 
 namespace nightpaw {
 
@@ -275,6 +277,39 @@ void BlackCatPathChanger::OnRopeWasTaut() {
   CallEnemy();
 }
 
+// ---- PlayerLookerToPoint ----
+
+void PlayerLookerToPoint::Awake() {
+  if (auto* t = _triggerEventer.Get()) t->RunActionEvent().Subscribe(this, &PlayerLookerToPoint::OnRunAction);
+}
+
+void PlayerLookerToPoint::OnDestroy() {
+  if (auto* t = _triggerEventer.Get()) t->RunActionEvent().Unsubscribe(this, &PlayerLookerToPoint::OnRunAction);
+  if (auto* b = _actionBreaker.Get()) b->BreakAction.Unsubscribe(this, &PlayerLookerToPoint::OnBreakAction);
+  // Removed in the middle of the look: the player must not stay paused.
+  if (_looking)
+    if (auto* nervous = _nervousSystemPlayer.Get()) nervous->SetPausePlayerState(false);
+}
+
+void PlayerLookerToPoint::OnRunAction() {
+  FPSControllerPlayer* fps = _fps.Get();
+  if (!_statePlayer && fps) _statePlayer = fps->GetComponentInParent<StatePlayer>();
+  StatePlayer* state = _statePlayer.Get();
+  if (!state || !state->PlayerInGame()) return;  // stays armed
+  if (auto* t = _triggerEventer.Get()) t->RunActionEvent().Unsubscribe(this, &PlayerLookerToPoint::OnRunAction);
+  _looking = true;
+  if (auto* nervous = _nervousSystemPlayer.Get()) nervous->SetPausePlayerState(true);
+  if (fps) fps->LookToPointAutomaticly(_point.Get(), 360.0f);
+  if (auto* b = _actionBreaker.Get()) b->BreakAction.Subscribe(this, &PlayerLookerToPoint::OnBreakAction);
+}
+
+void PlayerLookerToPoint::OnBreakAction() {
+  if (auto* b = _actionBreaker.Get()) b->BreakAction.Unsubscribe(this, &PlayerLookerToPoint::OnBreakAction);
+  _looking = false;
+  if (auto* nervous = _nervousSystemPlayer.Get()) nervous->SetPausePlayerState(false);
+  np::Destroy(&gameObject());
+}
+
 // ---- ScreamCatMonster ----
 
 void ScreamCatMonster::Start() {
@@ -345,6 +380,13 @@ NP_REGISTER(BlackCatPathChanger, CatAlarmer) {
       .Field("_pathDiactivate", &BlackCatPathChanger::_pathDiactivate)
       .Field("_patrolPointTrigger", &BlackCatPathChanger::_patrolPointTrigger)
       .Field("_ropePedestalTaker", &BlackCatPathChanger::_ropePedestalTaker);
+}
+NP_REGISTER(PlayerLookerToPoint, Component) {
+  type.Field("_point", &PlayerLookerToPoint::_point)
+      .Field("_fps", &PlayerLookerToPoint::_fps)
+      .Field("_nervousSystemPlayer", &PlayerLookerToPoint::_nervousSystemPlayer)
+      .Field("_triggerEventer", &PlayerLookerToPoint::_triggerEventer)
+      .Field("_actionBreaker", &PlayerLookerToPoint::_actionBreaker);
 }
 NP_REGISTER(ScreamCatMonster, Component) {
   type.Field("_runActionTrigger", &ScreamCatMonster::_runActionTrigger)

@@ -28,6 +28,8 @@ namespace nightpaw {
 class ActionBreaker;
 class DaysManager;
 class DoorRotation;
+class FPSControllerPlayer;
+class NervousSystemPlayer;
 class ObjectMover;
 class PatrolPoint;
 class RunActionTrigger;
@@ -207,6 +209,30 @@ class BlackCatPathChanger : public CatAlarmer {
   void UnsubscribeRope();
   bool _ropeSubscribed = false;
   bool _moverSubscribed = false;
+};
+
+// A one-shot scripted look: when its trigger runs while the player is in the game, the player is
+// paused and turned towards the point; when the breaker fires, the player is let go and the look
+// removes its object. A run while the player is dead or paused is ignored and the look stays armed.
+class PlayerLookerToPoint : public np::Component {
+ public:
+  np::Ref<np::GameObject> _point;
+  np::Ref<FPSControllerPlayer> _fps;
+  np::Ref<NervousSystemPlayer> _nervousSystemPlayer;
+  np::Ref<ITriggerEventer> _triggerEventer;
+  np::Ref<ActionBreaker> _actionBreaker;
+
+  bool IsLooking() const { return _looking; }
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void OnRunAction();
+  void OnBreakAction();
+  np::Ref<StatePlayer> _statePlayer;
+  bool _looking = false;
 };
 
 // The monster's scream where it walks in: when the enemy's body enters the trigger, its own sound
