@@ -1,4 +1,5 @@
 #include "player/fps_controller_player.hpp"
+#include "player/noise.hpp"
 
 #include <cmath>
 
@@ -196,7 +197,10 @@ void FPSControllerPlayer::ProgressStepCycle(float speed) {
     _stepCycle += np::Time::deltaTime() * (glm::length(velocity) + _runstepLenghten * speed);
   if (_stepCycle > _nextStep) {
     _nextStep = _stepCycle + _stepInterval;
-    if (_isGrounded) StepSoundPlay.Raise();
+    if (_isGrounded) {
+      StepSoundPlay.Raise();
+      if (_moveSpeed >= RunSpeed) PlayerNoise::Make(transform().position(), PlayerNoise::RunRadius);
+    }
   }
 }
 
@@ -221,6 +225,7 @@ void FPSControllerPlayer::FixedUpdate() {
       // Shorter flights keep their time, so two short hops sound one landing between them.
       if (inAirTime > kLandingAirTime) {
         StepSoundPlay.Raise();
+        PlayerNoise::Make(transform().position(), PlayerNoise::LandRadius);
         inAirTime = 0;
       }
     }

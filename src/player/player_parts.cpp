@@ -21,6 +21,17 @@ void StatePlayer::PlayerAwake() {
   _livePlayer = GetComponent<LivePlayer>();
   if (auto* live = _livePlayer.Get()) live->ChangeAlive.Subscribe(this, &StatePlayer::OnChangeAlive);
   if (auto* nervous = _nervousSystemPlayer.Get()) nervous->PausePlayer.Subscribe(this, &StatePlayer::OnPausePlayer);
+  const auto hiders = _hiderPlayer;
+  _hiderPlayer.clear();
+  for (const auto& hider : hiders)
+    if (auto* h = hider.Get()) AddHider(*h);
+}
+
+void StatePlayer::AddHider(HiderPlayer& hider) {
+  for (const auto& known : _hiderPlayer)
+    if (known.Get() == &hider) return;
+  _hiderPlayer.push_back(&hider);
+  hider.HidePlayer.Subscribe(this, &StatePlayer::OnHidePlayer);
 }
 
 bool StatePlayer::PlayerInGame() {
@@ -189,7 +200,9 @@ using nightpaw::HeadPlayer;
 using nightpaw::NervousSystemPlayer;
 using nightpaw::StatePlayer;
 NP_REGISTER(StatePlayer, Player) {
-  type.Field("_isVisible", &StatePlayer::_isVisible).Field("_canHide", &StatePlayer::_canHide);
+  type.Field("_isVisible", &StatePlayer::_isVisible)
+      .Field("_canHide", &StatePlayer::_canHide)
+      .Field("_hiderPlayer", &StatePlayer::_hiderPlayer);
 }
 NP_REGISTER(HeadPlayer, Player) {
   type.Field("_diedCameraTemplate", &HeadPlayer::_diedCameraTemplate).Field("_eyesPlayer", &HeadPlayer::_eyesPlayer);

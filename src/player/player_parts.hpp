@@ -10,6 +10,7 @@
 #include "engine/core/event.hpp"
 #include "engine/scene/field_types.hpp"
 #include "player/brain_player.hpp"
+#include "player/hiding.hpp"
 #include "ui/ui_interfaces.hpp"
 
 namespace nightpaw {
@@ -25,6 +26,8 @@ class StatePlayer : public Player {
 
   bool _isVisible = true;
   bool _canHide = true;
+  // The hiding places whose HidePlayer this state follows.
+  std::vector<np::Ref<HiderPlayer>> _hiderPlayer;
 
   bool IsVisiblePlayer() const { return _isVisible; }
   bool CanHidePlayer() const { return _canHide; }
@@ -37,6 +40,8 @@ class StatePlayer : public Player {
   void PauseOnlyPlayer();
   // A hiding place reports the player going in (true) or out (false).
   void OnHidePlayer(bool inside);
+  // Follows one more hiding place (once, however often it is added).
+  void AddHider(HiderPlayer& hider);
 
   void PlayerAwake() override;
   void OnPlayerReload() override;

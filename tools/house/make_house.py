@@ -385,7 +385,12 @@ def hallway(h):
     angle = math.degrees(math.atan2(STOREY, 11.5 - 6.8))
     r.add("Furniture", box("Handrail", (7.9, STOREY / 2 + 0.9, (11.5 + 6.8) / 2), (0.05, 0.05, length), "wood_dark",
                            collider=False, rotation=[angle, 0, 0]))
-    r.add("Furniture", box("Wardrobe", (8.65, 1.0, 5.9), (0.6, 2.0, 1.2), "wood_dark"))
+    # The wardrobe the player hides in: a shell open towards the hall (its wings are gameplay).
+    # Tall enough for the player standing inside (the capsule is 2 m high).
+    r.add("Furniture", box("WardrobeSideNorth", (8.55, 1.12, 5.28), (0.9, 2.24, 0.04), "wood_dark"))
+    r.add("Furniture", box("WardrobeSideSouth", (8.55, 1.12, 6.52), (0.9, 2.24, 0.04), "wood_dark"))
+    r.add("Furniture", box("WardrobeTop", (8.55, 2.26, 5.9), (0.9, 0.04, 1.28), "wood_dark"))
+    r.add("Furniture", box("WardrobeBack", (8.98, 1.12, 5.9), (0.04, 2.24, 1.2), "wood_dark", collider=False))
     r.add("Furniture", box("VaseStand", (8.75, 0.4, 3.45), (0.4, 0.8, 0.5), "wood"))
     r.add("Furniture", box("Doormat", (7.0, 0.005, 11.4), (1.0, 0.01, 0.6), "carpet_red", collider=False))
     lamp(r, "HallLamp", (7.0, 2.35, 7.5), intensity=1.1, rng=6.0, shadows="Soft")
@@ -399,7 +404,9 @@ def hallway(h):
     r.anchor("DeliverySpot", (7.0, 0, 10.6))
     r.anchor("ExitTrigger", (7.0, 0, 9.4))
     r.anchor("Vase", (8.75, 0.8, 3.45))
-    r.anchor("Wardrobe", (8.3, 0, 5.9), -90)
+    r.anchor("Wardrobe", (8.1, 0, 5.9), -90)
+    r.anchor("WardrobeInside", (8.6, 0, 5.9), 90)
+    r.anchor("WardrobeOutside", (7.4, 0, 5.9), -90)
     r.anchor("BathroomHandle", (8.75, 0.8, 3.7))
     r.anchor("WindowSill", (8.45, 0.9, 11.85), 180)
     r.anchor("StopHolder", (7.1, 0, 8.5))

@@ -7,6 +7,7 @@
 #include "engine/ui/selectable.hpp"
 #include "items/hand/eyes_player.hpp"
 #include "items/core/pick_up_item.hpp"
+#include "player/noise.hpp"
 #include "player/controls.hpp"
 #include "player/player_parts.hpp"
 
@@ -82,6 +83,7 @@ void HandPlayer::Drop() {
   SetLayer(*item, _layerIdItemDefault);
   _currentPickUpItem.Reset();
   item->FallingItem(_throwSound.Get(), PlayerAudio());
+  PlayerNoise::Make(item->transform().position(), PlayerNoise::DropRadius);
   HandActionWithItem.Raise(false);
 }
 

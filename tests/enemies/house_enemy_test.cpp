@@ -1,0 +1,130 @@
+// The house cat in the real house on day 3, normal mode: woken on the cellar stairs, it sees the
+// player in the hall and gives chase; the player hides in the hall wardrobe and is lost. Then it
+// catches the player three times: a life each time, a respawn at the bed, and on the last life the
+// nightmare scene that the days manager chooses.
+#include <gtest/gtest.h>
+
+#include "days/days_manager.hpp"
+#include "enemies/cat_enemy.hpp"
+#include "enemies/patrol.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
+#include "engine/navigation/nav_mesh_agent.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "items/doors/wardrobe.hpp"
+#include "items/hand/hand_player.hpp"
+#include "player/fps_controller_player.hpp"
+#include "player/live_player.hpp"
+#include "player/player_parts.hpp"
+#include "session/game_session_data.hpp"
+#include "support/game_test.hpp"
+
+namespace nightpaw {
+namespace {
+
+class HouseEnemyTest : public test::GameTest {
+ protected:
+  void Start() {
+    GameSessionData::CurrentDay = 3;
+    GameSessionData::CurrentValueDifficulty = GameSessionData::NormalMode;
+    ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
+    world.Step();
+    brain = world.activeScene().Find("Player")->GetComponent<BrainPlayer>();
+    state = brain->GetComponent<StatePlayer>();
+    fps = brain->GetFPSControllerPlayer();
+    hand = brain->GetComponent<HandPlayer>();
+    live = brain->LivePlayer();
+    brain->PlayerReload.Subscribe([this] { ++reloads; });
+    brain->PlayerRespawn.Subscribe([this] { ++respawns; });
+    ASSERT_TRUE(world.StepUntil([&] { return reloads == 1; }, 60 * 30)) << "the first wake-up";
+    np::GameObject* g = world.activeScene().Find("Enemies/HouseCat/Cat");
+    ASSERT_NE(g, nullptr);
+    cat = g->GetComponent<CatEmemy>();
+    ASSERT_NE(cat, nullptr);
+  }
+  np::Vec3 Anchor(const std::string& path) { return world.activeScene().Find(path)->transform().position(); }
+  void PlacePlayerAt(np::Vec3 p) {
+    np::GameObject* marker = world.CreateObject("marker");
+    marker->transform().SetPosition(p + np::Vec3(0, 0.05f, 0));
+    fps->PortingPlayer(marker, true);
+    np::Destroy(marker);
+    world.Step();
+  }
+  // The cat stands at `p` facing `towards`.
+  void PlaceCat(np::Vec3 p, np::Vec3 towards) {
+    cat->Agent()->Warp(p);
+    np::Vec3 d = towards - p;
+    d.y = 0;
+    cat->transform().SetPositionAndRotation(cat->transform().position(), np::LookRotation(glm::normalize(d)));
+  }
+  // Wakes the house cat as the player does, by going down the cellar stairs.
+  void WakeTheCat() {
+    PlacePlayerAt(Anchor("House/CellarStairs/Anchors/EnemyTrigger"));
+    ASSERT_TRUE(world.StepUntil([&] { return cat->CatCanChasePlayer(); }, 60 * 20)) << "the cat never woke";
+  }
+
+  BrainPlayer* brain = nullptr;
+  StatePlayer* state = nullptr;
+  FPSControllerPlayer* fps = nullptr;
+  HandPlayer* hand = nullptr;
+  LivePlayer* live = nullptr;
+  CatEmemy* cat = nullptr;
+  int reloads = 0;
+  int respawns = 0;
+};
+
+TEST_F(HouseEnemyTest, SeenInTheHallChasedHiddenInTheWardrobeAndLost) {
+  Start();
+  WakeTheCat();
+  const np::Vec3 outside = Anchor("House/Hallway/Anchors/WardrobeOutside");
+  PlacePlayerAt(outside);
+  PlaceCat(Anchor("House/Hallway/Anchors/Patrol0"), outside);  // 5 m down the hall
+  ASSERT_TRUE(world.StepUntil([&] { return cat->IsChasing(); }, 30)) << "it sees the player";
+  auto* wing = world.activeScene().Find("Hallway/Wardrobe/WingLeft")->GetComponent<TwinDoorHiderWardrobe>();
+  ASSERT_TRUE(wing->TryUseItemHandPlayer(hand));
+  ASSERT_TRUE(world.StepUntil([&] { return state->PlayerInsideShelter(); }, 120)) << "hidden once the wardrobe stands open";
+  EXPECT_FALSE(cat->IsAttackState());
+  // The cat stands still while the player walks in (the player is out of play), and has lost
+  // them once the door has closed behind them.
+  ASSERT_TRUE(world.StepUntil([&] { return !wing->DoorIsOpenState() && state->PlayerInGame(); }, 300));
+  world.Step();
+  EXPECT_FALSE(cat->IsChasing()) << "it lost the player";
+  const int lives = live->CurrentLiveCount();
+  world.StepSeconds(6);
+  EXPECT_FALSE(cat->IsAttackState());
+  EXPECT_EQ(live->CurrentLiveCount(), lives);
+  EXPECT_FALSE(state->IsVisiblePlayer());
+  EXPECT_NEAR(state->transform().position().x, 8.6f, 0.3f) << "inside the wardrobe";
+}
+
+TEST_F(HouseEnemyTest, CaughtThreeTimesALifeEachTimeARespawnAndTheNightmareOnTheLast) {
+  Start();
+  WakeTheCat();
+  auto* days = world.activeScene().Find("GameManager")->GetComponent<DaysManager>();
+  ASSERT_NE(days, nullptr);
+  const np::Vec3 hall = Anchor("House/Hallway/Anchors/Patrol1");
+  for (int lives = live->CurrentLiveCount(); lives > 1; --lives) {
+    SCOPED_TRACE(lives);
+    PlacePlayerAt(hall);
+    PlaceCat(hall + np::Vec3(0, 0, 2.5f), hall);
+    ASSERT_TRUE(world.StepUntil([&] { return cat->IsAttackState(); }, 120)) << "it pounces";
+    EXPECT_TRUE(brain->IsEnemyAttackState()) << "the player turns to face it";
+    const int respawnsBefore = respawns;
+    ASSERT_TRUE(world.StepUntil([&] { return respawns > respawnsBefore; }, 60 * 20)) << "a respawn";
+    EXPECT_EQ(live->CurrentLiveCount(), lives - 1);
+    EXPECT_FALSE(cat->IsAttackState());
+    const np::Vec3 spawn = world.activeScene().Find("Enemies/HouseCat/Route/Hall1")->GetComponent<PatrolPoint>()->Coord();
+    EXPECT_LT(glm::length(cat->transform().position() - spawn), 0.5f) << "back at the start of its route";
+    const int reloadsBefore = reloads;
+    ASSERT_TRUE(world.StepUntil([&] { return reloads > reloadsBefore && state->PlayerInGame(); }, 60 * 30));
+  }
+  EXPECT_EQ(world.FindComponents<BloodAtBed>().size(), 1u) << "blood by the bed after the first death only";
+  PlacePlayerAt(hall);
+  PlaceCat(hall + np::Vec3(0, 0, 2.5f), hall);
+  ASSERT_TRUE(world.StepUntil([&] { return cat->IsAttackState(); }, 120));
+  EXPECT_TRUE(world.StepUntil([] { return np::SceneManager::Get().activeSceneName() == "BadScene1"; }, 60 * 30))
+      << "the nightmare the days manager picks first";
+}
+
+}  // namespace
+}  // namespace nightpaw
