@@ -21,6 +21,12 @@ std::string Shown(double v) {
 }
 }  // namespace
 
+std::string Quoted(std::string_view text) {
+  constexpr size_t kShown = 32;
+  if (text.size() <= kShown) return "\"" + std::string(text) + "\"";
+  return "\"" + std::string(text.substr(0, kShown)) + "…\" (" + std::to_string(text.size()) + " characters)";
+}
+
 void OptionError(std::string_view option, const std::string& problem) {
   std::fprintf(stderr, "nightpaw-sim: %.*s %s\n", static_cast<int>(option.size()), option.data(), problem.c_str());
 }
@@ -31,8 +37,7 @@ bool ReadWholeNumber(std::string_view option, std::string_view text, uint64_t mi
     out = v;
     return true;
   }
-  OptionError(option, "needs a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", got \"" +
-                          std::string(text) + "\"");
+  OptionError(option, "needs a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", got " + Quoted(text));
   return false;
 }
 
@@ -43,7 +48,7 @@ bool ReadNumber(std::string_view option, std::string_view text, double min, doub
     out = v;
     return true;
   }
-  OptionError(option, "needs a number from " + Shown(min) + " to " + Shown(max) + ", got \"" + std::string(text) + "\"");
+  OptionError(option, "needs a number from " + Shown(min) + " to " + Shown(max) + ", got " + Quoted(text));
   return false;
 }
 

@@ -370,12 +370,9 @@ bool CheckEvent(EventRecord& e, LoadContext& ctx) {
       ok = false;
       continue;
     }
-    auto clip = LoadAudioClip(p);
-    if (!clip) {
-      ErrorAt(ctx, field, "sound \"" + p + "\" cannot be read");
-      ok = false;
-    }
-    out.args.sounds.push_back(std::move(clip));
+    // A sound that exists but cannot be decoded has been reported by the loader; the event goes on
+    // without it, so a damaged file never stops what the clip does (waking up, going to bed).
+    if (auto clip = LoadAudioClip(p)) out.args.sounds.push_back(std::move(clip));
   }
   return ok;
 }
