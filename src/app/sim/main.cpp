@@ -1,7 +1,8 @@
 // nightpaw-sim: the headless runner. Loads a scene by name (or a scene file), runs it with
 // deterministic time for a number of frames or seconds, prints the engine log and, when asked,
 // frame statistics. Exits with 64 for a bad command line (an unknown option, a bad value), with 2
-// when the scene does not load, with 1 when a hook's check at the end fails.
+// when the game's data is incomplete or the scene does not load, with 1 when a hook's check at the
+// end fails.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "engine/ui/game_data.hpp"
 #include "sim/options.hpp"
 #include "sim/runner_hooks.hpp"
 
@@ -39,7 +41,7 @@ void Usage() {
       "                    [--seed N] [--frame-delta S] [--stats] [--quiet]%s\n"
       "Without a scene, the start-up scene (build index 0) runs. Without a length, 600 frames\n"
       "(a walkthrough or the monkey runs until it ends).\n"
-      "Exit status: 0 done, 1 a check at the end failed, 2 the scene did not load, 64 a bad option.\n",
+      "Exit status: 0 done, 1 a check at the end failed, 2 the data or the scene did not load, 64 a bad option.\n",
       np::sim::HookUsage().c_str());
 }
 
@@ -123,6 +125,10 @@ int main(int argc, char** argv) {
   config.seed = o.seed;
   np::World world(config);
   np::ProjectSettings::Load();
+  if (!np::CheckGameData()) {
+    std::fprintf(stderr, "nightpaw-sim: the game's data is incomplete (see the log above)\n");
+    return np::sim::kCannotStart;
+  }
   if (!np::sim::RunHooksBeforeLoad(world, o.extra)) return np::sim::kBadOption;
 
   auto& scenes = world.GetSystem<np::SceneManager>();

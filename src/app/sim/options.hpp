@@ -11,7 +11,8 @@ namespace np::sim {
 // Exit status of a run refused for its command line: an unknown option, a missing or bad value
 // (the usage error status of the BSD sysexits convention).
 inline constexpr int kBadOption = 64;
-// Exit status of a run that could not start for another reason: the scene did not load.
+// Exit status of a run that could not start for another reason: the game's data is incomplete or
+// the scene did not load.
 inline constexpr int kCannotStart = 2;
 
 // A value as an error message shows it: whole when short, else its first characters and its length.

@@ -212,6 +212,19 @@ std::shared_ptr<AudioClip> LoadAudioClip(const std::string& assetPath) {
 
 void ClearAudioClipCache() { ClipCache().clear(); }
 
+std::vector<std::string> MissingSounds() {
+  const std::string index = Assets::Resolve("sounds/index.txt");
+  if (index.empty()) return {"sounds/index.txt"};
+  std::ifstream in(index);
+  std::vector<std::string> missing;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::string path = line.substr(0, line.find_first_of("\t "));
+    if (Assets::Resolve(path).empty()) missing.push_back(path);
+  }
+  return missing;
+}
+
 std::shared_ptr<AudioClip> AssetLoader<AudioClip>::Load(const std::string& path) { return LoadAudioClip(path); }
 
 }  // namespace np
