@@ -378,8 +378,10 @@ bool CheckEvent(EventRecord& e, LoadContext& ctx) {
 }
 
 bool CheckClip(ClipRecord& c, LoadContext& ctx) {
-  if (c.length.given && c.length.value < 0) {
-    ErrorAt(ctx, "length", "must be a number of seconds >= 0, got " + Seconds(c.length.value));
+  // A clip of a few microseconds would loop millions of times a frame; an hour-long one is a typo.
+  if (c.length.given && !(c.length.value == 0 || (c.length.value >= kMinClipLength && c.length.value <= kMaxClipLength))) {
+    ErrorAt(ctx, "length", "must be 0 or a number of seconds from " + Seconds(kMinClipLength) + " to " + Seconds(kMaxClipLength) +
+                               ", got " + Seconds(c.length.value));
     return false;
   }
   return true;

@@ -1,5 +1,7 @@
 #include "engine/animation/animator_controller.hpp"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.hpp"
@@ -163,6 +165,11 @@ bool ResolveNames(AnimatorController& c, LoadContext& ctx) {
     const std::string at = "states[" + std::to_string(i) + "]";
     if (c.FindState(st.name) != static_cast<int>(i)) ErrorAt(ctx, at, "duplicate state \"" + st.name + "\"");
     if (st.clip && st.clip->name.empty()) st.clip->name = c.name + "#" + st.name;
+    if (!(std::fabs(st.speed) <= kMaxStateSpeed)) {
+      ErrorAt(ctx, at + ".speed", "must be from -" + std::to_string(static_cast<int>(kMaxStateSpeed)) + " to " +
+                                      std::to_string(static_cast<int>(kMaxStateSpeed)) + " times the clip's speed");
+      st.speed = 1;
+    }
     if (st.speedParameterName.empty()) continue;
     st.speedParameter = c.FindParameter(st.speedParameterName);
     if (st.speedParameter < 0 || c.parameters[static_cast<size_t>(st.speedParameter)].type != AnimatorParameterType::Float) {
