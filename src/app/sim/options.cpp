@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "engine/core/number_text.hpp"
+
 namespace np::sim {
 namespace {
 template <class T>
@@ -43,8 +45,8 @@ bool ReadWholeNumber(std::string_view option, std::string_view text, uint64_t mi
 
 bool ReadNumber(std::string_view option, std::string_view text, double min, double max, double& out) {
   double v = 0;
-  // from_chars also reads "inf" and "nan": the range check refuses both.
-  if (ReadAll(text, v) && std::isfinite(v) && v >= min && v <= max) {
+  // "inf" and "nan" may read as numbers: the range check refuses both.
+  if (ReadDouble(text, v) && std::isfinite(v) && v >= min && v <= max) {
     out = v;
     return true;
   }

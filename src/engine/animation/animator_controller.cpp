@@ -90,7 +90,9 @@ struct ParameterMap {
         {"float", AnimatorParameterType::Float}, {"int", AnimatorParameterType::Int}};
     out.clear();
     bool ok = true;
-    for (const auto& [name, kind] : v.items()) {
+    for (const auto& item : v.items()) {
+      const std::string& name = item.key();
+      const json& kind = item.value();
       const auto* found = std::find_if(std::begin(kKinds), std::end(kKinds),
                                        [&](const auto& k) { return kind.is_string() && kind.get<std::string>() == k.first; });
       if (found == std::end(kKinds)) {

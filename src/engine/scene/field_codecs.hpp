@@ -310,6 +310,7 @@ struct FieldCodec<Ref<T>> {
     Ref<T>* target = &out;
     ctx.Defer(reference, [target, wanted, typeName](GameObject* g) -> std::string {
       if constexpr (std::is_same_v<T, GameObject>) {
+        (void)wanted;  // any object will do
         *target = g;
         return "";
       } else {

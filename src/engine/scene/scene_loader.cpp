@@ -454,7 +454,8 @@ class Builder final : public LoadContext {
   GameObject* BuildPlain(const json& d, Transform* parent, int depth) {
     GameObject* g = Create(d, parent);
     path_.push_back(g->name());
-    for (auto& [key, v] : d.items()) {
+    for (const auto& item : d.items()) {
+      const std::string& key = item.key();
       static const char* known[] = {"name", "id", "tag", "layer", "active", "position", "rotation", "scale", "anchor", "components", "children"};
       if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known)) {
         field_ = key;
@@ -702,7 +703,8 @@ class CloneWriter final : public SaveContext {
     FieldCodec<Vec3>::Write(t.localScale(), out["scale"], *this);
     json comps = json::array();
     for (auto& c : g.components()) {
-      const TypeInfo* type = c->typeInfo() ? c->typeInfo() : TypeRegistry::Get().FindExact(typeid(*c));
+      const Component& component = *c;
+      const TypeInfo* type = c->typeInfo() ? c->typeInfo() : TypeRegistry::Get().FindExact(typeid(component));
       if (!type || !type->create) {
         Log::Warning("Instantiate: a component of \"", g.name(), "\" has no registered type and is not copied");
         continue;
