@@ -2,7 +2,7 @@
 # Installs exactly what the project needs to build, test and run, from Debian's packages.
 set -eu
 PACKAGES="
-  build-essential cmake ninja-build pkg-config git python3
+  build-essential clang cmake ninja-build pkg-config git python3
   libsdl2-dev libgl-dev libgles-dev libegl-dev libgl1-mesa-dri mesa-utils
   libbullet-dev librecast-dev
   libopenal-dev libopenal1 libvorbis-dev

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs what is needed, builds, and runs every test: the release build, then the sanitizer build.
+# Installs what is needed, builds, and runs every test: the release build, the sanitizer build, then
+# the build with clang (the compiler the phones use), each with warnings as errors.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -14,7 +15,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 
-for preset in release asan; do
+for preset in release asan clang; do
   cmake --preset "$preset"
   cmake --build --preset "$preset" -j "$JOBS"
   ctest --preset "$preset" -j "$JOBS"

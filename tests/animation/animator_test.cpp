@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/animation/animator.hpp"
@@ -174,6 +177,29 @@ TEST_F(AnimatorTest, LoopingEventsFireEveryCycleAndAtTheStart) {
   EXPECT_EQ(said, (std::vector<std::string>{"left", "right", "left", "right", "left"}));
 }
 
+// Code may ask for any speed: the state runs at most a hundred times as fast, the events of at
+// most four loops fire in a frame, and a frame never spins however far the clock has run.
+TEST_F(AnimatorTest, AHugeSpeedIsCappedAndAFrameFiresAFewLoopsAtMost) {
+  animator->SetBool("Walk", true);
+  animator->SetFloat("Speed", 1);
+  world.Step();
+  ASSERT_EQ(animator->GetCurrentStateName(), "Walk");
+  for (float speed : {1e9f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1e30f}) {
+    SCOPED_TRACE(speed);
+    animator->SetFloat("Speed", speed);
+    probe->calls.clear();
+    world.Step();
+    EXPECT_LE(probe->Count("Say"), 8u) << "two events a loop, four loops";
+    const float t = animator->GetNormalizedTime();
+    EXPECT_TRUE(std::isfinite(t));
+  }
+  // A hundred times the speed: 0.5 s clips, 1/60 s frames, 3.3 loops a frame.
+  animator->SetFloat("Speed", 1e9f);
+  const float before = animator->GetNormalizedTime();
+  world.Step();
+  EXPECT_NEAR(animator->GetNormalizedTime() - before, 100.0f / 60 / 0.5f, 0.01f);
+}
+
 TEST_F(AnimatorTest, ActiveCurvesStepAndDisabledAnimatorsHold) {
   GameObject& claw = Child("Body/Claw").gameObject();
   animator->SetTrigger("Attack");
@@ -324,6 +350,11 @@ TEST(AnimatorControllerData, BadDataNamesWhatIsWrong) {
       {R"({"states": [{"name": "A", "clip": {"events": [{"function": "F", "sound": "sounds/none.ogg"}]}}]})",
        "sound \"sounds/none.ogg\" not found"},
       {R"({"states": [{"name": "A", "clip": "animation/missing.clip.json"}]})", "clip file not found"},
+      // Lengths and speeds that would spin the event loop.
+      {R"({"states": [{"name": "A", "loop": true, "clip": {"length": 1e-9}}]})",
+       "clip: length: must be 0 or a number of seconds from 0.001 to 3600, got 1e-09"},
+      {R"({"states": [{"name": "A", "clip": {"length": 1e7}}]})", "must be 0 or a number of seconds from 0.001 to 3600"},
+      {R"({"states": [{"name": "A", "speed": 1e9}]})", "states[0].speed: must be from -100 to 100 times the clip's speed"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> errors;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "engine/audio/audio_system.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/scene/scene_loader.hpp"
@@ -219,6 +224,45 @@ TEST(AudioClipFiles, DecodesWavAndRejectsBadFiles) {
   EXPECT_FALSE(AudioClip::LoadFile(dir + "/missing.wav", "missing", error));
   const uint8_t truncated[] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 200, 0, 0, 0};
   EXPECT_FALSE(AudioClip::Decode(truncated, sizeof truncated, "cut", error));
+}
+
+// Damaged Ogg files (cut short, bytes flipped, a page header wiped) either decode or give an error
+// naming the stream; none may crash, hang or run out of memory. Under the sanitizers this is
+// where a decoder fault would show.
+TEST(AudioClipFiles, DamagedOggFilesFailCleanly) {
+  std::ifstream in(std::filesystem::path(test::GeneratedDir()) / "sounds" / "items" / "key.ogg", std::ios::binary);
+  const std::vector<uint8_t> good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(good.size(), 200u);
+  std::string error;
+  ASSERT_TRUE(AudioClip::Decode(good.data(), good.size(), "key", error)) << error;
+
+  std::vector<std::vector<uint8_t>> damaged;
+  for (size_t cut : {size_t{4}, size_t{27}, size_t{58}, good.size() / 3, good.size() - 1})
+    damaged.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int i = 0; i < 150; ++i) {
+    std::vector<uint8_t> bytes = good;
+    const int flips = 1 + static_cast<int>(next() % 8);
+    for (int f = 0; f < flips; ++f) bytes[next() % bytes.size()] ^= static_cast<uint8_t>(1 + next() % 255);
+    damaged.push_back(std::move(bytes));
+  }
+  std::vector<uint8_t> wiped = good;
+  std::fill(wiped.begin() + 28, wiped.begin() + 58, uint8_t{0});
+  damaged.push_back(std::move(wiped));
+
+  int refused = 0;
+  for (const auto& bytes : damaged) {
+    error.clear();
+    auto clip = AudioClip::Decode(bytes.data(), bytes.size(), "damaged", error);
+    if (!clip) {
+      ++refused;
+      EXPECT_NE(error.find("Ogg"), std::string::npos) << error;
+    } else {
+      EXPECT_LE(clip->samples().size(), good.size() * 256);
+    }
+  }
+  EXPECT_GT(refused, 5);  // the cut and wiped files at least
 }
 
 TEST(AudioDevice, TheDeviceBackendPlaysAndStopsWithoutASoundCard) {

@@ -72,6 +72,39 @@ TEST_F(NavigationTest, AgentWalksAroundAWallToItsTarget) {
   EXPECT_GT(agent->transform().forward().z, 0.3f);  // turned towards where it walked
 }
 
+// A world wider than a mesh is built for (a stray collider far out, a runaway number) is refused
+// before anything is allocated, with an error; agents stay safe no-ops.
+TEST_F(NavigationTest, AWorldTooWideForAMeshIsRefusedBeforeBuilding) {
+  struct Case {
+    const char* what;
+    Vec3 far;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"100 km out", Vec3(100'000, 0, 0), "more than the 1000 m a mesh is built for"},
+      {"1e30 out", Vec3(0, 0, 1e30f), "more than the 1000 m a mesh is built for"},
+      {"wide but allowed, in too many tiles", Vec3(900, 0, 900), "tiles, more than a mesh holds"},
+  };
+  Floor();
+  NavMeshSurface* surface = Surface();
+  NavMeshAgent* agent = Agent("Cat", Vec3(0, 0, 0));
+  std::vector<GameObject*> far;
+  for (const Case& c : cases) far.push_back(Box(c.what, c.far, Vec3(1)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    for (size_t j = 0; j < far.size(); ++j) far[j]->SetActive(i == j);
+    Log::Clear();
+    EXPECT_FALSE(surface->Build());
+    EXPECT_TRUE(Log::Contains(cases[i].error, LogLevel::Error));
+    EXPECT_FALSE(agent->isOnNavMesh());
+    EXPECT_FALSE(agent->SetDestination(Vec3(1, 0, 1)));
+    world.Step();
+  }
+  // Without the stray box the same floor builds.
+  for (GameObject* g : far) g->SetActive(false);
+  EXPECT_TRUE(surface->Build());
+}
+
 TEST_F(NavigationTest, CarvingObstacleClosesADoorwayUntilItIsRemoved) {
   Floor();
   WallWithDoorway(0);
@@ -292,6 +325,29 @@ TEST_F(BakedMeshTest, EditedDataIsBuiltAgainWithAWarningNamingTheScene) {
                               "\"navmesh/House.nav\" was made from other geometry or settings",
                               LogLevel::Warning));
     AroundTheWall();
+  }
+}
+
+// Bytes changed anywhere in a baked file (its header included) are caught: the mesh is built
+// again, never loaded from a damaged file.
+TEST_F(BakedMeshTest, RandomDamageAnywhereInTheFileIsNeverLoaded) {
+  Bake(BakedHouse());
+  std::ifstream in(BakedFile(), std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  uint32_t seed = 99;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int round = 0; round < 40; ++round) {
+    std::string bytes = good;
+    const int flips = 1 + static_cast<int>(next() % 3);
+    // Half the rounds hit the header, where a flip is easiest to miss.
+    for (int f = 0; f < flips; ++f) {
+      const size_t at = round % 2 ? next() % 48 : next() % bytes.size();
+      bytes[at] = static_cast<char>(bytes[at] ^ static_cast<char>(1 + next() % 255));
+    }
+    std::ofstream(BakedFile(), std::ios::binary | std::ios::trunc) << bytes;
+    NavMeshSurface* surface = Load(BakedHouse());
+    EXPECT_FALSE(surface->lastBuildFromCache()) << "round " << round;
   }
 }
 

@@ -1,6 +1,9 @@
 #include "engine/prefs/prefs.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,11 +12,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
+#include "engine/prefs/impl/prefs_file.hpp"
 #include "support/scoped_prefs.hpp"
 #include "support/test_world.hpp"
 
@@ -357,7 +362,7 @@ TEST_F(PrefsTest, AFailedSaveKeepsTheOldFileAndTheChanges) {
   const std::string good = ReadText(store.path());
 
   prefs().SetInt("bab", 99);
-  fs::create_directory(store.path() + ".tmp-" + std::to_string(::getpid()));  // blocks the temporary file
+  fs::create_directory(prefs_file::TempPathFor(store.path()));  // blocks the temporary file
   Log::Clear();
   prefs().Save();
   EXPECT_TRUE(Log::Contains("Could not save preferences to " + store.path(), LogLevel::Error));
@@ -368,7 +373,7 @@ TEST_F(PrefsTest, AFailedSaveKeepsTheOldFileAndTheChanges) {
   Log::Clear();
   world.StepSeconds(Prefs::kRetrySeconds - 1);
   EXPECT_EQ(Log::CountErrors(), 1) << "one automatic attempt, then a pause";
-  fs::remove(store.path() + ".tmp-" + std::to_string(::getpid()));
+  fs::remove(prefs_file::TempPathFor(store.path()));
   world.StepSeconds(2);
   EXPECT_FALSE(prefs().dirty());
   EXPECT_EQ(store.Restart().GetInt("bab"), 99);
@@ -389,22 +394,112 @@ TEST_F(PrefsTest, SavingCreatesMissingFoldersAndFailsCleanlyUnderAFile) {
   Prefs::Close();  // gives up the unsaveable changes (logging once more)
 }
 
+// A temporary file is a killed writer's when nobody holds the folder's writer lock: the next
+// store to take the lock removes it, whatever process id once wrote it. While another live
+// process holds the lock, its temporary files are left alone.
 TEST_F(PrefsTest, TemporaryFilesOfWritersThatDiedAreRemoved) {
   prefs().SetInt("x", 1);
   prefs().Save();
   EXPECT_EQ(FilesIn(store.dir()), std::vector<std::string>{"prefs.json"}) << "a save leaves no temporary file";
+  EXPECT_EQ(fs::path(prefs_file::TempPathFor(store.path())).filename().string().find(std::to_string(::getpid())),
+            std::string::npos)
+      << "temporary files are not named by the process id";
+  Prefs::Close();
 
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ASSERT_GT(child, 0);
-  ::waitpid(child, nullptr, 0);
-  const std::string dead = "prefs.json.tmp-" + std::to_string(child);
-  const std::string alive = "prefs.json.tmp-" + std::to_string(::getppid());
-  WriteText(store.dir() + "/" + dead, "half a fi");
-  WriteText(store.dir() + "/" + alive, "being written");
+  const std::string left = "prefs.json.tmp-0123456789abcdef";
+  WriteText(store.dir() + "/" + left, "half a fi");
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t other = ::fork();
+  if (other == 0) {  // another running game holding the lock
+    const int fd = ::open(store.dir().c_str(), O_RDONLY | O_DIRECTORY);
+    const bool locked = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+    char c = locked ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(release[0], &c, 1);
+    ::_exit(0);
+  }
+  ASSERT_GT(other, 0);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
   store.Restart();
-  EXPECT_EQ(FilesIn(store.dir()), (std::vector<std::string>{"prefs.json", alive}));
+  EXPECT_EQ(FilesIn(store.dir()), (std::vector<std::string>{"prefs.json", left})) << "kept while its writer may live";
   EXPECT_EQ(prefs().GetInt("x"), 1);
+  Prefs::Close();
+
+  (void)!::write(release[1], &c, 1);
+  ::waitpid(other, nullptr, 0);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+  store.Restart();
+  EXPECT_EQ(FilesIn(store.dir()), std::vector<std::string>{"prefs.json"});
+  EXPECT_EQ(prefs().GetInt("x"), 1);
+}
+
+// Only a regular file is ever read, renamed or replaced. Anything else at the path (a folder, a
+// pipe that would block a reader, a device) is refused with an error and the game plays on with
+// defaults in memory; nothing at the path changes, nothing else appears beside it.
+TEST_F(PrefsTest, APathThatIsNotARegularFileIsNeitherReadNorReplaced) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> make;  // answers the path
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"folder", [&] { fs::create_directory(store.dir() + "/folder.json"); return store.dir() + "/folder.json"; }, "a folder"},
+      {"pipe", [&] { ::mkfifo((store.dir() + "/pipe.json").c_str(), 0644); return store.dir() + "/pipe.json"; }, "a pipe"},
+      {"device", [] { return std::string("/dev/null"); }, "a device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = c.make();
+    const auto before = FilesIn(store.dir());
+    Log::Clear();
+    Prefs::Open(path);  // must not block on the pipe
+    EXPECT_TRUE(Log::Contains(std::string(" is ") + c.kind + ", not a regular file", LogLevel::Error));
+    EXPECT_FALSE(prefs().writable());
+    prefs().SetInt("saved_day", 3);
+    EXPECT_EQ(prefs().GetInt("saved_day"), 3) << "values live on in memory";
+    prefs().Save();
+    world.StepSeconds(3);
+    Prefs::Close();
+    EXPECT_EQ(FilesIn(store.dir()), before);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_FALSE(S_ISREG(st.st_mode)) << "the path was not replaced by a file";
+  }
+  // And a path turned into a folder after the store opened is not replaced either.
+  Prefs::Open(store.path());
+  prefs().SetInt("x", 1);
+  fs::create_directory(store.path());
+  Log::Clear();
+  prefs().Save();
+  EXPECT_TRUE(Log::Contains("is a folder, not a regular file: it is left as it is", LogLevel::Error));
+  EXPECT_TRUE(fs::is_directory(store.path()));
+  Prefs::Close();
+  fs::remove(store.path());
+}
+
+// A file written by a newer game is refused without being rewritten in the old format.
+TEST_F(PrefsTest, AFileOfAnUnknownFormatIsLeftUntouched) {
+  const std::string newer = R"({"format": 2, "values": {"saved_day": 4, "wallet": {"coins": 3}}})";
+  WriteText(store.path(), newer);
+  Log::Clear();
+  Prefs::Open(store.path());
+  EXPECT_TRUE(Log::Contains("has format 2, newer than this game reads", LogLevel::Error));
+  EXPECT_FALSE(prefs().HasKey("saved_day"));
+  prefs().SetInt("saved_day", 1);
+  prefs().Save();
+  Prefs::Close();
+  EXPECT_EQ(ReadText(store.path()), newer);
+  EXPECT_EQ(FilesIn(store.dir()), std::vector<std::string>{"prefs.json"});
+
+  // A format that is no format number at all is damage, set aside as usual.
+  WriteText(store.path(), R"({"format": "one", "values": {}})");
+  Prefs::Open(store.path());
+  EXPECT_TRUE(Log::Contains("its \"format\" is not a format number", LogLevel::Warning));
+  EXPECT_TRUE(prefs().writable());
 }
 
 }  // namespace

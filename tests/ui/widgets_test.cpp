@@ -1,9 +1,11 @@
 // Widgets driven by scripted touches and keys: who gets a touch, when events are raised.
+#include "engine/core/log.hpp"
 #include "engine/input/scripted_input.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/joystick.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/slider.hpp"
+#include "engine/ui/text.hpp"
 #include "engine/ui/toggle.hpp"
 #include "ui/ui_fixture.hpp"
 
@@ -276,4 +278,25 @@ TEST_F(WidgetsTest, KeyboardAndGamepadMoveBetweenMenuButtons) {
 }
 
 }  // namespace
+// A text of twenty million characters (a damaged language file, a runaway string) is shown cut
+// short with an ellipsis and one warning; laying it out and drawing it stay bounded.
+TEST_F(WidgetsTest, AnEnormousTextIsCutShortWithOneWarning) {
+  Canvas* canvas = MakeCanvas();
+  RectTransform* box = MakeBox(*canvas, "Label", {0, 0}, {800, 400});
+  auto* text = box->gameObject().AddComponent<Text>();
+  std::string huge(20'000'000, 'x');
+  huge.replace(Text::kMaxTextBytes - 1, 2, "\xC3\xA9");  // an "é" across the cut
+  text->SetText(std::move(huge));
+  Log::Clear();
+  world.Step();
+  world.Step();
+  EXPECT_TRUE(Log::Contains("Text on \"Label\" is 20000000 bytes long; only its first", LogLevel::Warning));
+  int warnings = 0;
+  for (const auto& e : Log::Entries()) warnings += e.level == LogLevel::Warning;
+  EXPECT_EQ(warnings, 1);
+  const TextLayout& layout = text->layout();
+  EXPECT_LT(layout.glyphs.size(), Text::kMaxTextBytes + 2);
+  EXPECT_GT(layout.glyphs.size(), 100u);
+}
+
 }  // namespace np

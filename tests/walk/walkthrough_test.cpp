@@ -222,7 +222,7 @@ TEST_F(Walkthrough, TheMonkeyStopsOnABrokenInvariant) {
 TEST_F(Walkthrough, TheMonkeyRejectsABadLength) {
   for (const char* bad : {"-5", "nan", "ten", "0"}) {
     const SimResult run = Sim(std::string("--monkey ") + bad);
-    EXPECT_EQ(run.status, 2) << bad << run.output;
+    EXPECT_EQ(run.status, 64) << bad << run.output;
     EXPECT_NE(run.output.find("--monkey needs a number of seconds above 0"), std::string::npos) << run.output;
   }
 }

@@ -8,6 +8,7 @@
 #include "engine/core/world.hpp"
 #include "engine/render/window.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "engine/ui/game_data.hpp"
 
 namespace {
 
@@ -54,6 +55,10 @@ int main(int argc, char** argv) {
 
   np::World world;
   np::ProjectSettings::Load();
+  if (!np::CheckGameData()) {
+    std::fprintf(stderr, "nightpaw: the game's data is incomplete (see the log above); build the project again\n");
+    return 2;
+  }
   if (!np::Window::Open(world, window)) {
     std::fprintf(stderr, "nightpaw: the window could not be opened (see the log above)\n");
     return 1;

@@ -1,7 +1,8 @@
 // nightpaw-sim: the headless runner. Loads a scene by name (or a scene file), runs it with
 // deterministic time for a number of frames or seconds, prints the engine log and, when asked,
-// frame statistics. Exits with 2 when the run cannot start (a bad option or value, a scene that
-// does not load), with 1 when a hook's check at the end fails.
+// frame statistics. Exits with 64 for a bad command line (an unknown option, a bad value), with 2
+// when the game's data is incomplete or the scene does not load, with 1 when a hook's check at the
+// end fails.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "engine/ui/game_data.hpp"
 #include "sim/options.hpp"
 #include "sim/runner_hooks.hpp"
 
@@ -39,7 +41,7 @@ void Usage() {
       "                    [--seed N] [--frame-delta S] [--stats] [--quiet]%s\n"
       "Without a scene, the start-up scene (build index 0) runs. Without a length, 600 frames\n"
       "(a walkthrough or the monkey runs until it ends).\n"
-      "Exit status: 0 done, 1 a check at the end failed, 2 the run could not start.\n",
+      "Exit status: 0 done, 1 a check at the end failed, 2 the data or the scene did not load, 64 a bad option.\n",
       np::sim::HookUsage().c_str());
 }
 
@@ -86,7 +88,7 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (np::sim::HookIsFlag(a)) {
       o.extra.push_back(a);
     } else {
-      std::fprintf(stderr, "nightpaw-sim: unknown option %s\n", a.c_str());
+      std::fprintf(stderr, "nightpaw-sim: unknown option %s\n", np::sim::Quoted(a).c_str());
       Usage();
       return false;
     }
@@ -109,7 +111,7 @@ double Percentile(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
   Options o;
-  if (!Parse(argc, argv, o)) return np::sim::kCannotStart;
+  if (!Parse(argc, argv, o)) return np::sim::kBadOption;
   np::Log::SetEcho(false);
   if (!o.quiet)
     np::Log::SetSink([](const np::LogEntry& e) {
@@ -123,7 +125,11 @@ int main(int argc, char** argv) {
   config.seed = o.seed;
   np::World world(config);
   np::ProjectSettings::Load();
-  if (!np::sim::RunHooksBeforeLoad(world, o.extra)) return np::sim::kCannotStart;
+  if (!np::CheckGameData()) {
+    std::fprintf(stderr, "nightpaw-sim: the game's data is incomplete (see the log above)\n");
+    return np::sim::kCannotStart;
+  }
+  if (!np::sim::RunHooksBeforeLoad(world, o.extra)) return np::sim::kBadOption;
 
   auto& scenes = world.GetSystem<np::SceneManager>();
   const bool loaded = !o.sceneFile.empty() ? scenes.LoadSceneFile(o.sceneFile)
@@ -139,12 +145,13 @@ int main(int argc, char** argv) {
     frames = o.seconds >= 0 ? static_cast<long>(o.seconds / o.frameDelta + 0.5)
              : np::sim::HookEndsTheRun() ? std::numeric_limits<long>::max()
                                          : 600;
+  // Frame costs are kept only for --stats, and never reserved in proportion to the length asked for.
   std::vector<double> costs;
-  costs.reserve(static_cast<size_t>(std::min(frames, 1L << 20)));
+  if (o.stats) costs.reserve(static_cast<size_t>(std::min(frames, 1L << 14)));
   for (long f = 0; f < frames; ++f) {
     const auto t0 = std::chrono::steady_clock::now();
     world.Step();
-    costs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    if (o.stats) costs.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     if (!np::sim::RunHooksAfterFrame(world)) break;
   }
   const int hookStatus = np::sim::RunHooksAtEnd(world);

@@ -9,6 +9,7 @@
 #include "engine/core/world.hpp"
 #include "engine/input/input.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "sim/options.hpp"
 #include "sim/runner_hooks.hpp"
 #include "sim/walk/monkey.hpp"
 #include "sim/walk/script.hpp"
@@ -33,8 +34,8 @@ Soak& State() {
 double Seconds(const std::string& option, const std::string& value) {
   double s = 0;
   if (!np::walk::ParseSeconds(value, s) || s <= 0) {
-    std::fprintf(stderr, "nightpaw-sim: %s needs a number of seconds above 0, got \"%s\"\n", option.c_str(), value.c_str());
-    std::exit(2);
+    std::fprintf(stderr, "nightpaw-sim: %s needs a number of seconds above 0, got %s\n", option.c_str(), np::sim::Quoted(value).c_str());
+    std::exit(np::sim::kBadOption);
   }
   return s;
 }

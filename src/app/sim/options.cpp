@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "engine/core/number_text.hpp"
+
 namespace np::sim {
 namespace {
 template <class T>
@@ -21,6 +23,12 @@ std::string Shown(double v) {
 }
 }  // namespace
 
+std::string Quoted(std::string_view text) {
+  constexpr size_t kShown = 32;
+  if (text.size() <= kShown) return "\"" + std::string(text) + "\"";
+  return "\"" + std::string(text.substr(0, kShown)) + "…\" (" + std::to_string(text.size()) + " characters)";
+}
+
 void OptionError(std::string_view option, const std::string& problem) {
   std::fprintf(stderr, "nightpaw-sim: %.*s %s\n", static_cast<int>(option.size()), option.data(), problem.c_str());
 }
@@ -31,19 +39,18 @@ bool ReadWholeNumber(std::string_view option, std::string_view text, uint64_t mi
     out = v;
     return true;
   }
-  OptionError(option, "needs a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", got \"" +
-                          std::string(text) + "\"");
+  OptionError(option, "needs a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", got " + Quoted(text));
   return false;
 }
 
 bool ReadNumber(std::string_view option, std::string_view text, double min, double max, double& out) {
   double v = 0;
-  // from_chars also reads "inf" and "nan": the range check refuses both.
-  if (ReadAll(text, v) && std::isfinite(v) && v >= min && v <= max) {
+  // "inf" and "nan" may read as numbers: the range check refuses both.
+  if (ReadDouble(text, v) && std::isfinite(v) && v >= min && v <= max) {
     out = v;
     return true;
   }
-  OptionError(option, "needs a number from " + Shown(min) + " to " + Shown(max) + ", got \"" + std::string(text) + "\"");
+  OptionError(option, "needs a number from " + Shown(min) + " to " + Shown(max) + ", got " + Quoted(text));
   return false;
 }
 

@@ -8,8 +8,15 @@
 
 namespace np::sim {
 
-// Exit status of a run that could not start: a bad option or value, or a scene that did not load.
+// Exit status of a run refused for its command line: an unknown option, a missing or bad value
+// (the usage error status of the BSD sysexits convention).
+inline constexpr int kBadOption = 64;
+// Exit status of a run that could not start for another reason: the game's data is incomplete or
+// the scene did not load.
 inline constexpr int kCannotStart = 2;
+
+// A value as an error message shows it: whole when short, else its first characters and its length.
+std::string Quoted(std::string_view text);
 
 // Whole numbers in [min, max]; no sign, no fraction.
 bool ReadWholeNumber(std::string_view option, std::string_view text, uint64_t min, uint64_t max, uint64_t& out);

@@ -370,19 +370,18 @@ bool CheckEvent(EventRecord& e, LoadContext& ctx) {
       ok = false;
       continue;
     }
-    auto clip = LoadAudioClip(p);
-    if (!clip) {
-      ErrorAt(ctx, field, "sound \"" + p + "\" cannot be read");
-      ok = false;
-    }
-    out.args.sounds.push_back(std::move(clip));
+    // A sound that exists but cannot be decoded has been reported by the loader; the event goes on
+    // without it, so a damaged file never stops what the clip does (waking up, going to bed).
+    if (auto clip = LoadAudioClip(p)) out.args.sounds.push_back(std::move(clip));
   }
   return ok;
 }
 
 bool CheckClip(ClipRecord& c, LoadContext& ctx) {
-  if (c.length.given && c.length.value < 0) {
-    ErrorAt(ctx, "length", "must be a number of seconds >= 0, got " + Seconds(c.length.value));
+  // A clip of a few microseconds would loop millions of times a frame; an hour-long one is a typo.
+  if (c.length.given && !(c.length.value == 0 || (c.length.value >= kMinClipLength && c.length.value <= kMaxClipLength))) {
+    ErrorAt(ctx, "length", "must be 0 or a number of seconds from " + Seconds(kMinClipLength) + " to " + Seconds(kMaxClipLength) +
+                               ", got " + Seconds(c.length.value));
     return false;
   }
   return true;

@@ -48,6 +48,10 @@ struct AnimationEvent {
   std::vector<std::string> soundPaths;  // as named in the data
 };
 
+// The lengths a clip may have when it gives one (0 is an instant clip).
+inline constexpr float kMinClipLength = 0.001f;
+inline constexpr float kMaxClipLength = 3600.0f;
+
 class AnimationClip {
  public:
   std::string name;

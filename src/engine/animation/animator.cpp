@@ -1,5 +1,8 @@
 #include "engine/animation/animator.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/scene/registry.hpp"
@@ -261,6 +264,8 @@ void Animator::Advance(float dt) {
   const AnimatorState& s = controller_->states[static_cast<size_t>(state_)];
   float rate = _speed * s.speed;
   if (s.speedParameter >= 0) rate *= values_[static_cast<size_t>(s.speedParameter)];
+  // Whatever code sets, a state runs at most a hundred times its speed; not-a-number stands still.
+  rate = std::isfinite(rate) ? std::clamp(rate, -kMaxStateSpeed, kMaxStateSpeed) : 0.0f;
   const float from = time_;
   time_ = std::max(0.0f, time_ + dt * rate);
   if (fadeLength_ > 0) fadeTime_ += std::max(0.0f, dt * _speed);
@@ -291,10 +296,13 @@ void Animator::FireEvents(float from, float to) {
     fireRange(std::min(from, length), std::min(to, length), eventsFromStart_);
     return;
   }
-  const double first = std::floor(from / length);
-  const double last = std::floor(to / length);
-  // A very fast state passes several loops in one frame; the events of four at most fire.
-  for (double cycle = std::max(first, last - 3); cycle <= last; cycle += 1) {
+  const double first = std::floor(static_cast<double>(from) / length);
+  const double last = std::floor(static_cast<double>(to) / length);
+  // A very fast state passes several loops in one frame; the events of four at most fire. The
+  // count is an integer: far enough into a long run, adding 1 to the cycle no longer changes it.
+  const double start = std::max(first, last - 3);
+  for (int k = 0; k < 4 && start + k <= last; ++k) {
+    const double cycle = start + k;
     const bool startCycle = cycle == first;
     const float lo = startCycle ? from - static_cast<float>(cycle * length) : 0.0f;
     const float hi = cycle == last ? to - static_cast<float>(cycle * length) : length;

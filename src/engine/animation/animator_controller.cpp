@@ -1,5 +1,7 @@
 #include "engine/animation/animator_controller.hpp"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.hpp"
@@ -88,7 +90,9 @@ struct ParameterMap {
         {"float", AnimatorParameterType::Float}, {"int", AnimatorParameterType::Int}};
     out.clear();
     bool ok = true;
-    for (const auto& [name, kind] : v.items()) {
+    for (const auto& item : v.items()) {
+      const std::string& name = item.key();
+      const json& kind = item.value();
       const auto* found = std::find_if(std::begin(kKinds), std::end(kKinds),
                                        [&](const auto& k) { return kind.is_string() && kind.get<std::string>() == k.first; });
       if (found == std::end(kKinds)) {
@@ -163,6 +167,11 @@ bool ResolveNames(AnimatorController& c, LoadContext& ctx) {
     const std::string at = "states[" + std::to_string(i) + "]";
     if (c.FindState(st.name) != static_cast<int>(i)) ErrorAt(ctx, at, "duplicate state \"" + st.name + "\"");
     if (st.clip && st.clip->name.empty()) st.clip->name = c.name + "#" + st.name;
+    if (!(std::fabs(st.speed) <= kMaxStateSpeed)) {
+      ErrorAt(ctx, at + ".speed", "must be from -" + std::to_string(static_cast<int>(kMaxStateSpeed)) + " to " +
+                                      std::to_string(static_cast<int>(kMaxStateSpeed)) + " times the clip's speed");
+      st.speed = 1;
+    }
     if (st.speedParameterName.empty()) continue;
     st.speedParameter = c.FindParameter(st.speedParameterName);
     if (st.speedParameter < 0 || c.parameters[static_cast<size_t>(st.speedParameter)].type != AnimatorParameterType::Float) {

@@ -51,6 +51,9 @@ struct AnimatorTransition {
   std::vector<std::string> when;
 };
 
+// How fast a state may run, as a multiple of its clip's own speed (either way).
+inline constexpr float kMaxStateSpeed = 100.0f;
+
 struct AnimatorState {
   std::string name;
   std::shared_ptr<AnimationClip> clip;  // none for an empty state

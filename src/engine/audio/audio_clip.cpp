@@ -1,7 +1,8 @@
 #include "engine/audio/audio_clip.hpp"
 
-#include <stb_vorbis.h>
+#include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -82,22 +83,87 @@ std::shared_ptr<AudioClip> DecodeWav(const uint8_t* d, size_t size, const std::s
   return std::make_shared<AudioClip>(name, rate, channels, std::move(out));
 }
 
+// libvorbisfile reads the stream from memory through these callbacks.
+struct MemoryStream {
+  const uint8_t* data;
+  size_t size;
+  size_t at = 0;
+};
+
+size_t ReadMemory(void* out, size_t size, size_t count, void* source) {
+  auto& s = *static_cast<MemoryStream*>(source);
+  if (size == 0) return 0;
+  const size_t items = std::min(count, (s.size - s.at) / size);
+  std::memcpy(out, s.data + s.at, items * size);
+  s.at += items * size;
+  return items;
+}
+
+int SeekMemory(void* source, ogg_int64_t offset, int whence) {
+  auto& s = *static_cast<MemoryStream*>(source);
+  const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(s.at) : static_cast<ogg_int64_t>(s.size);
+  if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
+  const ogg_int64_t to = base + offset;
+  if (to < 0 || to > static_cast<ogg_int64_t>(s.size)) return -1;
+  s.at = static_cast<size_t>(to);
+  return 0;
+}
+
+long TellMemory(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->at); }
+
+// A damaged stream must never cost more than the file could hold: a Vorbis packet expands to at
+// most a few thousand samples per byte-sized page; this bounds a lying header's length.
+constexpr size_t kMaxDecodedSamples = size_t{1} << 28;
+
 std::shared_ptr<AudioClip> DecodeOgg(const uint8_t* d, size_t size, const std::string& name, std::string& error) {
-  int channels = 0, rate = 0;
-  short* samples = nullptr;
-  const int frames = stb_vorbis_decode_memory(d, static_cast<int>(size), &channels, &rate, &samples);
-  if (frames < 0 || !samples) {
-    error = "damaged Ogg Vorbis stream";
+  MemoryStream stream{d, size};
+  const ov_callbacks callbacks{ReadMemory, SeekMemory, nullptr, TellMemory};
+  OggVorbis_File file;
+  if (ov_open_callbacks(&stream, &file, nullptr, 0, callbacks) != 0) {
+    error = "damaged Ogg Vorbis stream (no readable Vorbis headers)";
+    return nullptr;
+  }
+  const vorbis_info* info = ov_info(&file, -1);
+  const int channels = info ? info->channels : 0;
+  const long rate = info ? info->rate : 0;
+  if (channels < 1 || channels > 2 || rate <= 0 || rate > 384000) {
+    ov_clear(&file);
+    error = "Ogg Vorbis stream with " + std::to_string(channels) + " channels at " + std::to_string(rate) +
+            " Hz (mono or stereo expected)";
     return nullptr;
   }
   std::vector<int16_t> out;
-  if (channels >= 1 && channels <= 2) out.assign(samples, samples + static_cast<size_t>(frames) * static_cast<size_t>(channels));
-  std::free(samples);
-  if (channels < 1 || channels > 2) {
-    error = "Ogg Vorbis stream with " + std::to_string(channels) + " channels (mono or stereo expected)";
-    return nullptr;
+  const ogg_int64_t total = ov_pcm_total(&file, -1);
+  if (total > 0) out.reserve(std::min(static_cast<size_t>(total) * static_cast<size_t>(channels), std::min(kMaxDecodedSamples, size * 64)));
+  char buffer[8192];
+  int section = 0;
+  for (;;) {
+    const long got = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &section);
+    if (got == 0) break;
+    if (got == OV_HOLE) continue;  // a gap in the data: skip it and go on
+    if (got < 0) {
+      ov_clear(&file);
+      error = "damaged Ogg Vorbis stream (decoding failed after " + std::to_string(out.size() / static_cast<size_t>(channels)) + " frames)";
+      return nullptr;
+    }
+    const vorbis_info* now = ov_info(&file, section);
+    if (!now || now->channels != channels) {
+      ov_clear(&file);
+      error = "Ogg Vorbis stream whose channel count changes midway";
+      return nullptr;
+    }
+    const size_t samples = static_cast<size_t>(got) / 2;
+    if (out.size() + samples > kMaxDecodedSamples) {
+      ov_clear(&file);
+      error = "Ogg Vorbis stream too long to hold in memory";
+      return nullptr;
+    }
+    const size_t at = out.size();
+    out.resize(at + samples);
+    std::memcpy(out.data() + at, buffer, samples * 2);
   }
-  return std::make_shared<AudioClip>(name, rate, channels, std::move(out));
+  ov_clear(&file);
+  return std::make_shared<AudioClip>(name, static_cast<int>(rate), channels, std::move(out));
 }
 
 std::unordered_map<std::string, std::shared_ptr<AudioClip>>& ClipCache() {
@@ -130,12 +196,14 @@ std::shared_ptr<AudioClip> LoadAudioClip(const std::string& assetPath) {
   const std::string full = Assets::Resolve(assetPath);
   if (full.empty()) {
     Log::Error("Sound \"", assetPath, "\" not found");
+    cache[assetPath] = nullptr;  // said once; the sound plays as silence
     return nullptr;
   }
   std::string error;
   auto clip = AudioClip::LoadFile(full, assetPath, error);
   if (!clip) {
-    Log::Error("Sound \"", assetPath, "\": ", error);
+    Log::Error("Sound \"", assetPath, "\": ", error, "; it plays as silence");
+    cache[assetPath] = nullptr;
     return nullptr;
   }
   cache[assetPath] = clip;
@@ -143,6 +211,19 @@ std::shared_ptr<AudioClip> LoadAudioClip(const std::string& assetPath) {
 }
 
 void ClearAudioClipCache() { ClipCache().clear(); }
+
+std::vector<std::string> MissingSounds() {
+  const std::string index = Assets::Resolve("sounds/index.txt");
+  if (index.empty()) return {"sounds/index.txt"};
+  std::ifstream in(index);
+  std::vector<std::string> missing;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const std::string path = line.substr(0, line.find_first_of("\t "));
+    if (Assets::Resolve(path).empty()) missing.push_back(path);
+  }
+  return missing;
+}
 
 std::shared_ptr<AudioClip> AssetLoader<AudioClip>::Load(const std::string& path) { return LoadAudioClip(path); }
 

@@ -57,4 +57,8 @@ std::shared_ptr<AudioClip> LoadAudioClip(const std::string& assetPath);
 // Drops the cached clips (they stay alive while something still holds them).
 void ClearAudioClipCache();
 
+// The sounds listed in the generated sound index (sounds/index.txt) that the asset roots do not
+// hold, or the index itself when it is missing.
+std::vector<std::string> MissingSounds();
+
 }  // namespace np

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/log.hpp"
+#include "engine/core/number_text.hpp"
 #include "engine/input/application.hpp"
 
 namespace np {
@@ -32,16 +33,8 @@ bool TokenizeScriptLine(std::string_view line, std::vector<std::string>& out) {
 
 namespace {
 
-bool ParseFloat(const std::string& s, float& out) {
-  const char* end = s.data() + s.size();
-  auto r = std::from_chars(s.data(), end, out);
-  return r.ec == std::errc() && r.ptr == end && std::isfinite(out);
-}
-bool ParseDouble(const std::string& s, double& out) {
-  const char* end = s.data() + s.size();
-  auto r = std::from_chars(s.data(), end, out);
-  return r.ec == std::errc() && r.ptr == end && std::isfinite(out);
-}
+bool ParseFloat(const std::string& s, float& out) { return ReadFloat(s, out) && std::isfinite(out); }
+bool ParseDouble(const std::string& s, double& out) { return ReadDouble(s, out) && std::isfinite(out); }
 bool ParseInt(const std::string& s, long& out) {
   const char* end = s.data() + s.size();
   auto r = std::from_chars(s.data(), end, out);

@@ -5,11 +5,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_text.hpp"
+
 namespace np {
 
 bool TouchMessage::Parse(std::string_view text, TouchMessage& out, std::string& error,
                          std::vector<std::string>& skipped) {
   out.touches.clear();
+  // A touch message is a small flat record: anything deep or long is not one.
+  if (const std::string limit = CheckJsonText(text, {.maxDepth = 8, .maxBytes = 64 * 1024}); !limit.empty()) {
+    error = limit;
+    return false;
+  }
   const nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded()) {
     error = "not valid JSON";

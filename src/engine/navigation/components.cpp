@@ -76,7 +76,7 @@ bool NavMeshSurface::Build() {
   const uint32_t mask = static_cast<uint32_t>(_layerMask);
   const NavGeometry geometry = NavigationSystem::CollectGeometry(world, mask);
   NavigationSystem::Settings s{_agentRadius, _agentHeight, _agentClimb, _agentMaxSlope,
-                               _cellSize,    _cellHeight,  _tileSize,   mask};
+                               _cellSize,    _cellHeight,  _tileSize,   mask, _maxWorldSize};
   geometryKey_ = NavigationSystem::BakeKey(geometry, s);
   NavigationSystem::BakeFiles files;
   bool readBake = false;
@@ -236,6 +236,7 @@ NP_REGISTER(NavMeshSurface, Component) {
       .Field("cellHeight", &NavMeshSurface::_cellHeight)
       .Field("tileSize", &NavMeshSurface::_tileSize)
       .Field("layerMask", &NavMeshSurface::_layerMask)
+      .Field("maxWorldSize", &NavMeshSurface::_maxWorldSize)
       .Field("buildOnStart", &NavMeshSurface::_buildOnStart)
       .Field("cacheFile", &NavMeshSurface::_cacheFile);
 }

@@ -64,6 +64,9 @@ class NavMeshSurface : public Component {
   float _cellHeight = 0.05f;
   int _tileSize = 64;            // cells per tile side
   int _layerMask = -1;           // layers whose colliders are walkable geometry (-1: all)
+  // The widest walkable world a mesh is built for, in metres: geometry spread wider (a stray
+  // collider far away, a runaway scale) is refused before anything is allocated.
+  float _maxWorldSize = 1000.0f;
   bool _buildOnStart = true;
   // The baked mesh, asset-relative; the build bakes it into its generated folder, so this is
   // "navmesh/<Scene>.nav". Empty: always build.

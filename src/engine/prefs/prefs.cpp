@@ -24,6 +24,18 @@ namespace {
 
 constexpr int kFormat = 1;
 
+// The lock that makes this process the only writer in the file's folder (see prefs_file).
+prefs_file::WriterLock& FolderLock() {
+  static prefs_file::WriterLock lock;
+  return lock;
+}
+
+// Takes the folder's lock if nobody holds it, and then clears what killed writers left.
+void TakeLockAndTidy(const std::string& path) {
+  if (FolderLock().held()) return;
+  if (FolderLock().TryTake(path)) prefs_file::RemoveStaleTemps(path);
+}
+
 bool IsUtf8(const std::string& s) {
   try {
     (void)Json(s).dump();
@@ -117,6 +129,8 @@ void Prefs::Close() {
   p.path_.clear();
   p.dirty_ = false;
   p.open_ = false;
+  p.writable_ = true;
+  FolderLock().Release();
 }
 
 std::string Prefs::DefaultPath() {
@@ -184,11 +198,18 @@ void Prefs::Load(const std::string& filePath) {
   dirty_ = false;
   open_ = true;
   firstChange_ = lastChange_ = retryAt_ = -1;
-  prefs_file::RemoveStaleTemps(path_);
+  writable_ = true;
+  FolderLock().Release();
+  TakeLockAndTidy(path_);
 
   std::string text, error;
   const auto status = prefs_file::ReadWhole(path_, text, error);
   if (status == prefs_file::ReadStatus::Missing) return;
+  if (status == prefs_file::ReadStatus::NotRegular) {
+    writable_ = false;
+    Log::Error("Preference file ", error, "; playing on with defaults kept in memory, nothing is saved");
+    return;
+  }
 
   Json doc;
   if (status == prefs_file::ReadStatus::Ok) {
@@ -208,6 +229,8 @@ void Prefs::Load(const std::string& filePath) {
         error = "it has no \"values\" object";
       else if (doc.contains("encoded") && !doc["encoded"].is_array())
         error = "its \"encoded\" member is not a list";
+      else if (doc.contains("format") && !(doc["format"].is_number_integer() && doc["format"].get<int64_t>() >= 1))
+        error = "its \"format\" is not a format number";
     } catch (const std::exception& e) {
       error = text.empty() ? "it is empty" : e.what();
     }
@@ -221,6 +244,15 @@ void Prefs::Load(const std::string& filePath) {
     else
       Log::Error("Preference file ", path_, " is damaged (", error, ") and could not be moved aside (", moveError,
                  "); starting from defaults, the next save replaces it");
+    return;
+  }
+
+  // A newer game wrote this file: reading part of it, or writing it back in our format, would lose
+  // what it holds. It stays as it is.
+  if (doc.contains("format") && doc["format"].get<int64_t>() > kFormat) {
+    writable_ = false;
+    Log::Error("Preference file ", path_, " has format ", doc["format"].get<int64_t>(), ", newer than this game reads (",
+               kFormat, "); it is left untouched and the game plays on with defaults kept in memory");
     return;
   }
 
@@ -267,7 +299,8 @@ void Prefs::Load(const std::string& filePath) {
 // ---- Saving --------------------------------------------------------------------------------
 
 void Prefs::Save() {
-  if (!dirty_ || !open_) return;
+  if (!dirty_ || !open_ || !writable_) return;
+  TakeLockAndTidy(path_);
   std::string text;
   try {
     Json values = Json::object();

@@ -3,7 +3,9 @@
 //
 // Every write of the file is atomic (temporary file in the same folder, fsync, rename, fsync of
 // the folder), so after a crash or power loss each key holds its old or its new value. A damaged
-// file is renamed aside with a logged warning and the store starts from defaults.
+// file is renamed aside with a logged warning and the store starts from defaults. A path that is
+// not a regular file, or a file of a format this game does not know, is never read from nor
+// written to: the store keeps its values in memory for this run and says so once.
 //
 // The store flushes itself about half a second after the last change (at most two seconds after
 // the first unsaved one) while a World runs, when that World ends and at process exit; Save()
@@ -44,6 +46,8 @@ class Prefs {
   // and the changes stay pending.
   void Save();
   bool dirty() const { return dirty_; }
+  // False while the file is left alone (not a regular file, or of an unknown format).
+  bool writable() const { return writable_; }
   const std::string& path() const { return path_; }
 
   // Called by the frame loop's flusher with the world's real time: saves once the debounce ran out.
@@ -73,6 +77,7 @@ class Prefs {
   double firstChange_ = -1, lastChange_ = -1, retryAt_ = -1;
   World* flusherWorld_ = nullptr;  // the world whose flusher is alive
   bool open_ = false;
+  bool writable_ = true;
 };
 
 }  // namespace np

@@ -19,7 +19,7 @@
 
 namespace np {
 
-RenderSystem::RenderSystem(World& world) : world_(world) {}
+RenderSystem::RenderSystem(World&) {}
 RenderSystem::~RenderSystem() = default;
 
 namespace {

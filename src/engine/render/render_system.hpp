@@ -93,7 +93,6 @@ class RenderSystem final : public EngineSystem {
   int Order() const override { return 1000; }
 
  private:
-  World& world_;
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
   std::vector<Renderer*> renderers_;

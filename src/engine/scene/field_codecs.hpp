@@ -2,6 +2,7 @@
 // Subsystems add codecs for their own types by specialising np::FieldCodec<T>.
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -60,6 +61,21 @@ struct FieldCodec {
   static_assert(sizeof(T) == 0, "no FieldCodec for this field type");
 };
 
+namespace detail {
+// Whether a JSON value is a number the type can hold (an int: whole and in range; a float: finite
+// and within its range).
+inline bool FitsInt(const nlohmann::json& v) {
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  return std::floor(d) == d && d >= -2147483648.0 && d <= 2147483647.0;
+}
+inline bool FitsFloat(const nlohmann::json& v) {
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  return std::isfinite(d) && std::fabs(d) <= 3.4028234663852886e38;
+}
+}  // namespace detail
+
 #define NP_SIMPLE_CODEC(Type, Name, Check, Assign, Out) \
   template <>                                             \
   struct FieldCodec<Type> {                               \
@@ -76,9 +92,11 @@ struct FieldCodec {
   };
 
 NP_SIMPLE_CODEC(bool, "bool", v.is_boolean(), out = v.get<bool>(), in)
-NP_SIMPLE_CODEC(int, "int", v.is_number_integer() || (v.is_number_float() && std::floor(v.get<double>()) == v.get<double>()),
+// Numbers are checked against what the field can hold before they are converted: a value out of
+// range is an error of the file, never an undefined conversion.
+NP_SIMPLE_CODEC(int, "int", detail::FitsInt(v),
                 out = static_cast<int>(v.get<double>()), in)
-NP_SIMPLE_CODEC(float, "float", v.is_number(), out = v.get<float>(), in)
+NP_SIMPLE_CODEC(float, "float", detail::FitsFloat(v), out = v.get<float>(), in)
 NP_SIMPLE_CODEC(double, "float", v.is_number(), out = v.get<double>(), in)
 NP_SIMPLE_CODEC(std::string, "text", v.is_string(), out = v.get<std::string>(), in)
 #undef NP_SIMPLE_CODEC
@@ -91,7 +109,7 @@ bool ReadFloats(const nlohmann::json& v, float* out, LoadContext& ctx, const cha
     return false;
   }
   for (int i = 0; i < N; ++i) {
-    if (!v[static_cast<size_t>(i)].is_number()) {
+    if (!FitsFloat(v[static_cast<size_t>(i)])) {
       ctx.Error(std::string("expected ") + name + ", got " + DescribeJson(v));
       return false;
     }
@@ -292,6 +310,7 @@ struct FieldCodec<Ref<T>> {
     Ref<T>* target = &out;
     ctx.Defer(reference, [target, wanted, typeName](GameObject* g) -> std::string {
       if constexpr (std::is_same_v<T, GameObject>) {
+        (void)wanted;  // any object will do
         *target = g;
         return "";
       } else {

@@ -1,5 +1,6 @@
 #include "engine/scene/record.hpp"
 
+#include "engine/core/json_text.hpp"
 #include "engine/scene/field_codecs.hpp"
 #include "engine/scene/scene_loader.hpp"
 
@@ -156,9 +157,15 @@ bool ReadRecordText(const RecordInfo& info, void* out, std::string_view text, co
     ctx.Error("the file is empty");
     return false;
   }
-  const nlohmann::json data = nlohmann::json::parse(text.begin(), text.end(), nullptr, false, /*ignore_comments=*/true);
-  if (data.is_discarded()) {
-    ctx.Error("not valid JSON");
+  if (const std::string limit = CheckJsonText(text); !limit.empty()) {
+    ctx.Error(limit);
+    return false;
+  }
+  nlohmann::json data;
+  try {
+    data = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
+  } catch (const nlohmann::json::exception& e) {
+    ctx.Error(std::string("not valid JSON: ") + e.what());
     return false;
   }
   return ReadDocument(info, out, data, ctx);

@@ -103,9 +103,59 @@ std::string RefTypeName(const char* mangled) {
   return out;
 }
 
+namespace {
+// Writes a value as compact JSON, but at most about `budget` characters of it and no deeper than a
+// few levels: a huge or deeply nested value is never written whole just to name it in a message.
+// Answers whether it wrote the whole value.
+bool Preview(const nlohmann::json& v, std::string& out, size_t budget, int depth) {
+  if (out.size() >= budget) return false;
+  if (v.is_array() || v.is_object()) {
+    const bool list = v.is_array();
+    out += list ? '[' : '{';
+    bool whole = true;
+    if (depth >= 4 && !v.empty()) {
+      out += "...";
+      whole = false;
+    } else {
+      bool first = true;
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        if (out.size() >= budget) {
+          whole = false;
+          break;
+        }
+        if (!first) out += ',';
+        first = false;
+        if (!list) out += nlohmann::json(it.key()).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ':';
+        whole = Preview(*it, out, budget, depth + 1) && whole;
+      }
+    }
+    out += list ? ']' : '}';
+    return whole;
+  }
+  if (v.is_string() && v.get_ref<const std::string&>().size() > budget) {
+    out += nlohmann::json(v.get_ref<const std::string&>().substr(0, budget)).dump(-1, ' ', false,
+                                                                                nlohmann::json::error_handler_t::replace);
+    return false;
+  }
+  out += v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return true;
+}
+}  // namespace
+
 std::string DescribeJson(const nlohmann::json& v) {
-  std::string s = v.dump();
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
+  constexpr size_t kShown = 60;
+  std::string s;
+  const bool whole = Preview(v, s, kShown, 0);
+  if (whole && s.size() <= kShown) return s;
+  if (s.size() > kShown - 3) {
+    size_t cut = kShown - 3;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
+    s = s.substr(0, cut);
+  }
+  s += "...";
+  if (v.is_array()) return "a list of " + std::to_string(v.size()) + " values " + s;
+  if (v.is_object()) return "an object of " + std::to_string(v.size()) + " members " + s;
+  if (v.is_string()) return "a text of " + std::to_string(v.get_ref<const std::string&>().size()) + " bytes " + s;
   return s;
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/json_text.hpp"
 #include "engine/core/log.hpp"
 #include "engine/scene/layers.hpp"
 #include "engine/scene/registry.hpp"
@@ -70,17 +71,20 @@ bool SceneLoader::ReadJsonFile(const std::string& fullPath, json& out, std::stri
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  out = json::parse(ss.str(), nullptr, false, /*ignore_comments=*/true);
-  if (out.is_discarded()) {
-    // Parse again with exceptions for the position of the fault.
-    try {
-      json again = json::parse(ss.str(), nullptr, true, true);
-      (void)again;
-    } catch (const json::parse_error& e) {
-      error = std::string("malformed JSON: ") + e.what();
-      return false;
-    }
-    error = "malformed JSON";
+  const std::string text = ss.str();
+  if (const std::string limit = CheckJsonText(text); !limit.empty()) {
+    error = limit;
+    return false;
+  }
+  // Every fault of the text is an error of this file, never an abort: a number too large for a
+  // double is reported like a missing bracket.
+  try {
+    out = json::parse(text, nullptr, true, /*ignore_comments=*/true);
+  } catch (const json::exception& e) {
+    error = std::string("malformed JSON: ") + e.what();
+    return false;
+  } catch (const std::bad_alloc&) {
+    error = "not enough memory to read it";
     return false;
   }
   return true;
@@ -121,6 +125,12 @@ std::shared_ptr<const TemplateAsset> SceneLoader::LoadTemplate(const std::string
 }
 
 void SceneLoader::ClearTemplateCache() { TemplateCache().clear(); }
+
+namespace {
+size_t g_maxObjectsPerLoad = 200'000;
+}
+void SceneLoader::SetMaxObjectsPerLoad(size_t count) { g_maxObjectsPerLoad = count; }
+size_t SceneLoader::MaxObjectsPerLoad() { return g_maxObjectsPerLoad; }
 
 // ---- The builder ---------------------------------------------------------------------------
 
@@ -172,7 +182,15 @@ class Builder final : public LoadContext {
       return nullptr;
     }
     if (depth > 32) {
-      Error("objects nested too deeply (a template that contains itself?)");
+      Error("objects nested more than 32 levels deep");
+      return nullptr;
+    }
+    // A template listed many times inside templates listed many times multiplies: one load
+    // builds no more than this many objects, whatever the data asks for.
+    if (++built_ > SceneLoader::MaxObjectsPerLoad()) {
+      if (!overBudget_)
+        Error("more than " + std::to_string(SceneLoader::MaxObjectsPerLoad()) + " objects in one load: the rest is not built");
+      overBudget_ = true;
       return nullptr;
     }
     if (d.contains("template")) return BuildInstance(d, parent, depth);
@@ -331,7 +349,7 @@ class Builder final : public LoadContext {
       } else if (key == "layer") {
         int layer = -1;
         if (v.is_string()) layer = Layers::IndexOf(v.get<std::string>());
-        else if (v.is_number_integer()) layer = v.get<int>();
+        else if (detail::FitsInt(v)) layer = v.get<int>();
         if (layer < 0 || layer > 31) Error("unknown layer " + detail::DescribeJson(v));
         else g.SetLayer(layer);
       } else if (key == "active") {
@@ -344,7 +362,7 @@ class Builder final : public LoadContext {
         if (FieldCodec<Quat>::Read(v, q, *this)) g.transform().SetLocalRotation(q);
       } else if (key == "scale") {
         Vec3 s;
-        if (v.is_number()) g.transform().SetLocalScale(Vec3(v.get<float>()));
+        if (detail::FitsFloat(v)) g.transform().SetLocalScale(Vec3(v.get<float>()));
         else if (FieldCodec<Vec3>::Read(v, s, *this)) g.transform().SetLocalScale(s);
       }
     }
@@ -436,7 +454,8 @@ class Builder final : public LoadContext {
   GameObject* BuildPlain(const json& d, Transform* parent, int depth) {
     GameObject* g = Create(d, parent);
     path_.push_back(g->name());
-    for (auto& [key, v] : d.items()) {
+    for (const auto& item : d.items()) {
+      const std::string& key = item.key();
       static const char* known[] = {"name", "id", "tag", "layer", "active", "position", "rotation", "scale", "anchor", "components", "children"};
       if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known)) {
         field_ = key;
@@ -462,6 +481,12 @@ class Builder final : public LoadContext {
     }
     const std::string path = d["template"].get<std::string>();
     auto t = LoadTemplate(path);
+    if (t && std::find(templates_.begin(), templates_.end(), t->path) != templates_.end()) {
+      std::string chain;
+      for (const auto& p : templates_) chain += p + " -> ";
+      Error("template \"" + t->path + "\" contains itself (" + chain + t->path + ")");
+      t = nullptr;
+    }
     field_.clear();
     if (!t) return nullptr;
 
@@ -473,7 +498,9 @@ class Builder final : public LoadContext {
     Scope& inner = NewScope();
     scope_ = &inner;
     file_ = t->path;
+    templates_.push_back(t->path);
     GameObject* g = Build(t->object, parent, depth + 1);
+    templates_.pop_back();
     scope_ = outer;
     file_ = outerFile;
     path_ = std::move(outerPath);
@@ -567,6 +594,9 @@ class Builder final : public LoadContext {
   std::vector<std::string> path_;
   std::string field_;
   GameObject* holder_ = nullptr;
+  std::vector<std::string> templates_;  // the templates being built, outermost first
+  size_t built_ = 0;
+  bool overBudget_ = false;
 };
 
 }  // namespace
@@ -673,7 +703,8 @@ class CloneWriter final : public SaveContext {
     FieldCodec<Vec3>::Write(t.localScale(), out["scale"], *this);
     json comps = json::array();
     for (auto& c : g.components()) {
-      const TypeInfo* type = c->typeInfo() ? c->typeInfo() : TypeRegistry::Get().FindExact(typeid(*c));
+      const Component& component = *c;
+      const TypeInfo* type = c->typeInfo() ? c->typeInfo() : TypeRegistry::Get().FindExact(typeid(component));
       if (!type || !type->create) {
         Log::Warning("Instantiate: a component of \"", g.name(), "\" has no registered type and is not copied");
         continue;

@@ -65,6 +65,11 @@ class SceneLoader {
 
   static std::shared_ptr<const TemplateAsset> LoadTemplate(const std::string& assetPath, std::string& error);
   static void ClearTemplateCache();
+
+  // One load (a scene, or one instantiation) builds at most this many objects (200,000); past it
+  // the rest is refused with an error. Tests lower it.
+  static void SetMaxObjectsPerLoad(size_t count);
+  static size_t MaxObjectsPerLoad();
 };
 
 // Creates a copy of a template (or of a live object) and wakes it; none on error (logged).

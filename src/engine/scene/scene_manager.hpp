@@ -40,7 +40,6 @@ class SceneLoadOperation {
   bool done_ = false;
   bool failed_ = false;
   std::unique_ptr<Scene> staged_;
-  nlohmann::json* data_ = nullptr;
 };
 
 class SceneManager final : public EngineSystem {

@@ -2,15 +2,29 @@
 
 #include <cmath>
 
+#include "engine/core/log.hpp"
 #include "engine/ui/impl/glyph_atlas.hpp"
 
 namespace np {
 
 void Text::SetText(std::string text) { _text = std::move(text); }
 
+std::string Text::LaidOutText() const {
+  if (_text.size() <= kMaxTextBytes) return _text;
+  // Cut on a character boundary and mark the cut.
+  size_t cut = kMaxTextBytes;
+  while (cut > 0 && (static_cast<unsigned char>(_text[cut]) & 0xC0) == 0x80) --cut;
+  if (!warnedLong_) {
+    warnedLong_ = true;
+    Log::Warning("Text on \"", gameObject().name(), "\" is ", _text.size(), " bytes long; only its first ", cut,
+                 " are shown");
+  }
+  return _text.substr(0, cut) + "\u2026";
+}
+
 TextLayoutKey Text::KeyFor(const UiRect& screenRect, float scale) const {
   TextLayoutKey k;
-  k.text = _text;
+  k.text = LaidOutText();
   k.fontSize = _fontSize;
   k.pixelScale = scale;
   k.wrapWidth = _wrap && scale > 0 ? screenRect.width / scale : 0;
@@ -21,7 +35,7 @@ TextLayoutKey Text::KeyFor(const UiRect& screenRect, float scale) const {
 
 Vec2 Text::preferredSize() {
   TextLayoutKey k = key_;
-  k.text = _text;
+  k.text = LaidOutText();
   k.fontSize = _fontSize;
   k.lineSpacing = _lineSpacing;
   k.bold = _bold;
@@ -31,7 +45,7 @@ Vec2 Text::preferredSize() {
 
 const TextLayout& Text::layout() {
   TextLayoutKey k = key_;
-  k.text = _text;
+  k.text = LaidOutText();
   k.fontSize = _fontSize;
   k.lineSpacing = _lineSpacing;
   k.bold = _bold;

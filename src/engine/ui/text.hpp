@@ -7,6 +7,9 @@
 // right to left, and numbers and Latin words inside it keep their own order. _fontSize is in
 // canvas units (the em size); body text should be at least 12 sp on a phone.
 //
+// A text longer than kMaxTextBytes is cut there (on a character boundary) with an ellipsis and
+// one warning: no label needs more, and shaping and drawing stay bounded whatever the data says.
+//
 // Shaping and line layout are cached and redone only when the content, the size, the wrapping
 // width or the scale of the canvas change.
 #pragma once
@@ -29,6 +32,8 @@ class Text : public Graphic {
   float _lineSpacing = 1;  // times the font's line height
   bool _bold = false;
 
+  static constexpr size_t kMaxTextBytes = 8192;
+
   const std::string& text() const { return _text; }
   void SetText(std::string text);
   float fontSize() const { return _fontSize; }
@@ -46,6 +51,7 @@ class Text : public Graphic {
 
  private:
   TextLayoutKey KeyFor(const UiRect& screenRect, float canvasScale) const;
+  std::string LaidOutText() const;  // _text, cut to kMaxTextBytes
   void BuildQuads(const UiRect& screenRect, float canvasScale);
 
   TextLayoutKey key_;
@@ -58,6 +64,7 @@ class Text : public Graphic {
   Vec2 builtSize_{-1};
   TextAnchor builtAlignment_ = TextAnchor::UpperLeft;
   std::vector<UiVertex> placed_;
+  mutable bool warnedLong_ = false;
 };
 
 }  // namespace np

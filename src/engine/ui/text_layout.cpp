@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <list>
 #include <unordered_map>
 
@@ -130,7 +131,7 @@ std::vector<Run> SplitRuns(const Paragraph& p, size_t begin, size_t end) {
 // Reorders runs from logical to visual order (rule L2 of the bidirectional algorithm).
 void VisualOrder(std::vector<Run>& runs) {
   if (runs.empty()) return;
-  FriBidiLevel highest = 0, lowestOdd = 255;
+  FriBidiLevel highest = 0, lowestOdd = std::numeric_limits<FriBidiLevel>::max();
   for (const Run& r : runs) {
     highest = std::max(highest, r.level);
     if (r.level % 2) lowestOdd = std::min(lowestOdd, r.level);

@@ -1,6 +1,5 @@
 #include "sim/walk/probes.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -8,6 +7,7 @@
 
 #include "days/day_event.hpp"
 #include "days/days_manager.hpp"
+#include "engine/core/number_text.hpp"
 #include "engine/core/world.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/scene/field_codecs.hpp"
@@ -38,11 +38,7 @@ void Collect(GameObject& object, std::string& path, const std::string& suffix, s
   path.resize(keep);
 }
 
-bool ParseNumber(const std::string& s, double& out) {
-  const char* end = s.data() + s.size();
-  auto r = std::from_chars(s.data(), end, out);
-  return r.ec == std::errc() && r.ptr == end && std::isfinite(out);
-}
+bool ParseNumber(const std::string& s, double& out) { return ReadDouble(s, out) && std::isfinite(out); }
 
 bool IsComparison(const std::string& op) {
   return op == "==" || op == "!=" || op == "<" || op == "<=" || op == ">" || op == ">=";

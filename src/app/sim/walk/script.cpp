@@ -1,11 +1,11 @@
 #include "sim/walk/script.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "engine/core/number_text.hpp"
 #include "engine/input/scripted_input.hpp"
 #include "sim/walk/probes.hpp"
 
@@ -46,9 +46,7 @@ std::string Validate(const Step& s) {
 }  // namespace
 
 bool ParseSeconds(const std::string& s, double& out) {
-  const char* end = s.data() + s.size();
-  auto r = std::from_chars(s.data(), end, out);
-  return r.ec == std::errc() && r.ptr == end && std::isfinite(out) && out >= 0;
+  return ReadDouble(s, out) && std::isfinite(out) && out >= 0;
 }
 
 Script ParseScript(std::string_view text, std::string_view sourceName, std::vector<std::string>& errors) {

@@ -361,7 +361,7 @@ NavigationSystem::Baked LoadBaked(const std::string& file, const BakeHeader& exp
   }
   if (stored.version != kBakeVersion || stored.key != expected.key) return Baked::Stale;
   if (stored.tilesX != expected.tilesX || stored.tilesZ != expected.tilesZ || stored.tileCount < 0 ||
-      stored.tileCount > params.maxTiles || stored.payloadBytes != size - sizeof(stored)) {
+      stored.tileCount > params.maxTiles || stored.reserved != 0 || stored.payloadBytes != size - sizeof(stored)) {
     problem = "its size does not match its header";
     return Baked::Damaged;
   }
@@ -415,6 +415,25 @@ bool NavigationSystem::Build(const NavGeometry& geo, const Settings& s, const Ba
   }
   const float cs = std::max(0.02f, s.cellSize), ch = std::max(0.01f, s.cellHeight);
   const int tileSize = std::clamp(s.tileSize, 16, 200);
+  // The size of the world is checked before anything is allocated: a world too wide would ask
+  // for more tiles than a mesh can address (and its grid size would overflow an int).
+  const double width = static_cast<double>(geo.bmax[0]) - geo.bmin[0], depth = static_cast<double>(geo.bmax[2]) - geo.bmin[2];
+  const double height = static_cast<double>(geo.bmax[1]) - geo.bmin[1];
+  if (!std::isfinite(width) || !std::isfinite(depth) || !std::isfinite(height) ||
+      std::max({width, depth, height}) > static_cast<double>(s.maxWorldSize)) {
+    Log::Error("Navigation mesh: the walkable geometry spans ", static_cast<float>(width), " x ", static_cast<float>(height),
+               " x ", static_cast<float>(depth), " m, more than the ", s.maxWorldSize, " m a mesh is built for: no mesh");
+    RebuildCrowd();
+    return false;
+  }
+  const double tileMetres = static_cast<double>(tileSize) * cs;
+  const double tileCount = std::ceil(width / tileMetres + 1e-9) * std::ceil(depth / tileMetres + 1e-9);
+  if (tileCount * kLayersPerTile > static_cast<double>(1 << 14)) {
+    Log::Error("Navigation mesh: ", width, " x ", depth, " m in tiles of ", tileMetres, " m needs ", tileCount,
+               " tiles, more than a mesh holds: no mesh (use larger tiles or cells)");
+    RebuildCrowd();
+    return false;
+  }
 
   rcConfig cfg{};
   cfg.cs = cs;
@@ -493,7 +512,11 @@ bool NavigationSystem::Build(const NavGeometry& geo, const Settings& s, const Ba
       // Whatever a damaged file managed to add goes; the build starts from an empty cache.
       dtFreeTileCache(tileCache_);
       tileCache_ = dtAllocTileCache();
-      tileCache_->init(&tcp, alloc_.get(), compressor_.get(), process_.get());
+      if (!tileCache_ || dtStatusFailed(tileCache_->init(&tcp, alloc_.get(), compressor_.get(), process_.get()))) {
+        Log::Error("Navigation mesh: could not set up the tile cache again");
+        Clear();
+        return false;
+      }
     }
   }
 
@@ -521,7 +544,11 @@ bool NavigationSystem::Build(const NavGeometry& geo, const Settings& s, const Ba
     for (int x = 0; x < tw; ++x) tileCache_->buildNavMeshTilesAt(x, z, navMesh_);
 
   query_ = dtAllocNavMeshQuery();
-  query_->init(navMesh_, 4096);
+  if (!query_ || dtStatusFailed(query_->init(navMesh_, 4096))) {
+    Log::Error("Navigation mesh: could not set up path queries");
+    Clear();
+    return false;
+  }
   CountPolygons();
   // Obstacles that were waiting for a mesh carve it now.
   for (NavMeshObstacle* o : obstacles_) CarveObstacle(*o);
@@ -546,10 +573,16 @@ void NavigationSystem::RebuildCrowd() {
   for (AgentState& s : agents_) s.crowdIndex = -1;
   if (!navMesh_) return;
   crowd_ = dtAllocCrowd();
+  if (!crowd_) return;
   float maxRadius = settings_.agentRadius;
   for (AgentState& s : agents_)
     if (s.agent) maxRadius = std::max(maxRadius, s.agent->_radius);
-  crowd_->init(kMaxAgents, std::max(maxRadius, 0.1f) * 2, navMesh_);
+  if (!crowd_->init(kMaxAgents, std::max(maxRadius, 0.1f) * 2, navMesh_)) {
+    Log::Error("Navigation mesh: could not set up the agents' crowd");
+    dtFreeCrowd(crowd_);
+    crowd_ = nullptr;
+    return;
+  }
   dtObstacleAvoidanceParams params = *crowd_->getObstacleAvoidanceParams(0);
   params.adaptiveDivs = 5;
   params.adaptiveRings = 2;

@@ -45,6 +45,7 @@ class NavigationSystem : public EngineSystem {
     float agentRadius, agentHeight, agentClimb, agentMaxSlope, cellSize, cellHeight;
     int tileSize;
     uint32_t layerMask;
+    float maxWorldSize = 1000.0f;  // metres across; wider geometry is refused
   };
   static NavGeometry CollectGeometry(World& world, uint32_t layerMask);
   // What a baked mesh is keyed by: the triangles, the settings and the file format. Hashing is a

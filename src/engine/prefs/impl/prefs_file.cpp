@@ -1,14 +1,16 @@
 #include "engine/prefs/impl/prefs_file.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <random>
 
 #include "engine/core/log.hpp"
 
@@ -42,21 +44,35 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a regular file";
+}
+
 }  // namespace
 
 ReadStatus ReadWhole(const std::string& path, std::string& contents, std::string& error) {
   contents.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a pipe must not wait for a writer; the kind is checked before reading.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) return ReadStatus::Missing;
     error = Reason("cannot open", path, errno);
     return ReadStatus::Failed;
   }
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    error = Reason("cannot look at", path, errno);
     ::close(fd);
-    error = path + " is not a regular file";
     return ReadStatus::Failed;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = path + " is " + KindOf(st.st_mode) + ", not a regular file";
+    return ReadStatus::NotRegular;
   }
   char buffer[16384];
   for (;;) {
@@ -76,13 +92,30 @@ ReadStatus ReadWhole(const std::string& path, std::string& contents, std::string
 
 void SetStageHook(void (*hook)(Stage)) { gStageHook = hook; }
 
-std::string TempPathFor(const std::string& path) { return path + ".tmp-" + std::to_string(::getpid()); }
+std::string TempPathFor(const std::string& path) {
+  // Drawn again in a forked child, so two processes never share a token.
+  static pid_t owner = -1;
+  static std::string token;
+  if (owner != ::getpid()) {
+    owner = ::getpid();
+    std::random_device device;
+    std::mt19937_64 random((static_cast<uint64_t>(device()) << 32) ^ device());
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(random()));
+    token = text;
+  }
+  return path + ".tmp-" + token;
+}
 
 std::string ReplaceAtomically(const std::string& path, std::string_view contents) {
   const std::string folder = FolderOf(path);
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return "cannot create the folder " + folder + ": " + ec.message();
+
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+    return path + " is " + KindOf(existing.st_mode) + ", not a regular file: it is left as it is";
 
   const std::string temp = TempPathFor(path);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -118,20 +151,34 @@ std::string ReplaceAtomically(const std::string& path, std::string_view contents
   return {};
 }
 
+bool WriterLock::TryTake(const std::string& path) {
+  if (held()) return true;
+  const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+void WriterLock::Release() {
+  if (fd_ < 0) return;
+  ::close(fd_);  // closing the last descriptor drops the lock
+  fd_ = -1;
+}
+
 void RemoveStaleTemps(const std::string& path) {
   const std::string prefix = fs::path(path).filename().string() + ".tmp-";
   std::error_code ec;
   for (fs::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
-    const std::string digits = name.substr(prefix.size());
-    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(digits));
-    if (pid == ::getpid()) continue;
-    if (::kill(pid, 0) != 0 && errno == ESRCH) {
-      std::error_code removeError;
-      fs::remove(it->path(), removeError);
-    }
+    std::error_code kindError;
+    if (!fs::is_regular_file(fs::symlink_status(it->path(), kindError))) continue;
+    std::error_code removeError;
+    fs::remove(it->path(), removeError);
   }
 }
 
@@ -144,6 +191,10 @@ std::string MoveAside(const std::string& path, std::string& error) {
   const std::string base = path + ".damaged-" + stamp;
   std::string target = base;
   struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = path + " is not a regular file; it is left where it is";
+    return {};
+  }
   for (int n = 2; ::lstat(target.c_str(), &st) == 0; ++n) target = base + "-" + std::to_string(n);
   if (::rename(path.c_str(), target.c_str()) != 0) {
     error = Reason("cannot rename", path, errno);

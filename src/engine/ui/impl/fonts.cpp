@@ -16,6 +16,14 @@ constexpr const char* kRegular[] = {"NotoSans-Regular.ttf", "NotoSansArabic-Regu
 constexpr const char* kBold[] = {"NotoSans-Bold.ttf", "NotoSansArabic-Bold.ttf", "DejaVuSans-Bold.ttf"};
 }  // namespace
 
+std::vector<std::string> MissingFontFiles() {
+  std::vector<std::string> missing;
+  for (const auto* list : {&kRegular, &kBold})
+    for (const char* file : *list)
+      if (Assets::Resolve(std::string("fonts/") + file).empty()) missing.push_back(std::string("fonts/") + file);
+  return missing;
+}
+
 FontLibrary& FontLibrary::Get() {
   static FontLibrary library;
   return library;

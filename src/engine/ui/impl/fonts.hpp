@@ -18,6 +18,9 @@ struct FontFace {
   float ascender = 0.8f, descender = -0.2f, lineGap = 0;  // in ems
 };
 
+// The font files the game needs that the asset roots do not hold.
+std::vector<std::string> MissingFontFiles();
+
 class FontLibrary {
  public:
   static FontLibrary& Get();
