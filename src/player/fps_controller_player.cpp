@@ -159,10 +159,7 @@ void FPSControllerPlayer::Move() {
   np::Vec2 direction = FixedJoystick ? FixedJoystick->Direction() : np::Vec2(0);
   moveInput = direction;
   direction = glm::length(direction) > kMinJoystickLength ? glm::normalize(direction) : np::Vec2(0);
-  const np::Vec3 displacement =
-      (transform().right() * direction.x + Horizontal(transform().forward()) * direction.y) * _moveSpeed * np::Time::deltaTime();
-  if (auto* capsule = PlayerCharacterController.Get()) capsule->Move(displacement);
-  ProgressStepCycle(_moveSpeed);
+  Displace(direction);
 }
 
 void FPSControllerPlayer::MouseLookRotation() {
@@ -184,10 +181,99 @@ void FPSControllerPlayer::MouseMove() {
   np::Vec2 direction = moveInput;
   // Diagonals are no faster than straight lines.
   if (glm::length(direction) > 1) direction = glm::normalize(direction);
+  Displace(direction);
+}
+
+void FPSControllerPlayer::Displace(np::Vec2 direction) {
+  if (Climb(direction)) return;
   const np::Vec3 displacement =
       (transform().right() * direction.x + Horizontal(transform().forward()) * direction.y) * _moveSpeed * np::Time::deltaTime();
   if (auto* capsule = PlayerCharacterController.Get()) capsule->Move(displacement);
   ProgressStepCycle(_moveSpeed);
+}
+
+// ---- Ladders ----
+
+namespace {
+
+// A ladder's route: from the foot up to the top, then across to where the body steps off.
+struct LadderPath {
+  np::Vec3 foot, top, exit;
+  float climb = 0, across = 0;
+
+  explicit LadderPath(const ILadderRoute& ladder)
+      : foot(ladder.LadderFoot()), top(ladder.LadderTop()), exit(ladder.LadderLeavesAtTop() ? ladder.LadderExit() : top) {
+    climb = glm::length(top - foot);
+    across = glm::length(exit - top);
+  }
+  float length() const { return climb + across; }
+  np::Vec3 At(float s) const {
+    s = std::clamp(s, 0.0f, length());
+    if (s <= climb) return climb > 0 ? foot + (top - foot) * (s / climb) : foot;
+    return top + (exit - top) * ((s - climb) / across);
+  }
+  // The place on the route nearest to `p`.
+  float Nearest(np::Vec3 p) const {
+    auto along = [&p](np::Vec3 a, np::Vec3 b, float length) {
+      return length > 0 ? std::clamp(glm::dot(p - a, (b - a) / length), 0.0f, length) : 0.0f;
+    };
+    const float up = along(foot, top, climb);
+    const float off = climb + along(top, exit, across);
+    return glm::length(At(off) - p) < glm::length(At(up) - p) ? off : up;
+  }
+};
+
+constexpr float kLadderEndSlack = 0.02f;
+
+}  // namespace
+
+void FPSControllerPlayer::OfferLadder(ILadderRoute* ladder) { _ladderNear = ladder; }
+
+void FPSControllerPlayer::WithdrawLadder(ILadderRoute* ladder) {
+  if (_ladderNear == ladder) _ladderNear.Reset();
+}
+
+void FPSControllerPlayer::LetGoOfLadder() {
+  _climbing = false;
+  _ladderHeld.Reset();
+  _velocity = np::Vec3(0);
+  _lastSafePosition = transform().position();
+}
+
+bool FPSControllerPlayer::Climb(np::Vec2 direction) {
+  if (_climbing && !_ladderHeld) LetGoOfLadder();  // the ladder went away under the hands
+  ILadderRoute* ladder = _climbing ? _ladderHeld.Get() : _ladderNear.Get();
+  if (!ladder) return false;
+  // Up the route is forward while looking up and backward while looking down.
+  const float way = cameraPitch <= -kClimbLookDegrees ? 1.0f : cameraPitch >= kClimbLookDegrees ? -1.0f : 0.0f;
+  const float push = direction.y * way;
+  const LadderPath path(*ladder);
+  if (path.length() <= kLadderEndSlack) return false;
+  auto* capsule = PlayerCharacterController.Get();
+  // The body's origin stands this far above the bottom of its capsule.
+  const np::Vec3 feetOffset = capsule ? capsule->center() - np::Vec3(0, capsule->height() * 0.5f, 0) : np::Vec3(0);
+  if (!_climbing) {
+    // Taking hold is a push forward, along the way there is still room to climb.
+    if (direction.y <= kMinJoystickLength || way == 0) return false;
+    const float at = path.Nearest(transform().position() + feetOffset);
+    if ((push > 0 && at >= path.length() - kLadderEndSlack) || (push < 0 && at <= kLadderEndSlack)) return false;
+    _climbing = true;
+    _ladderHeld = ladder;
+    _climbed = at;
+    _velocity = np::Vec3(0);
+  }
+  _climbed += push * ladder->LadderClimbSpeed() * np::Time::deltaTime();
+  bool letGo = false;
+  if (_climbed <= 0) {
+    _climbed = 0;
+    letGo = push < 0;
+  } else if (_climbed >= path.length()) {
+    _climbed = path.length();
+    letGo = push > 0 && ladder->LadderLeavesAtTop();
+  }
+  transform().SetPosition(path.At(_climbed) - feetOffset);
+  if (letGo) LetGoOfLadder();
+  return true;
 }
 
 void FPSControllerPlayer::ProgressStepCycle(float speed) {
@@ -208,6 +294,14 @@ void FPSControllerPlayer::ProgressStepCycle(float speed) {
 
 void FPSControllerPlayer::FixedUpdate() {
   const float dt = np::Time::fixedDeltaTime();
+  if (_climbing) {
+    // The hands hold the body; it neither falls nor lands.
+    _isGrounded = false;
+    _velocity = np::Vec3(0);
+    inAir = false;
+    inAirTime = 0;
+    return;
+  }
   const np::Vec3 probe = _footPlayer ? _footPlayer->transform().position() : transform().position();
   _isGrounded = np::Physics::CheckSphere(probe, GroundDistance, GroundLayers());
   if (!_isGrounded) {
@@ -398,6 +492,8 @@ void FPSControllerPlayer::HandleTouch(const TouchData& touch) {
 // ---- Scripted motion ----
 
 void FPSControllerPlayer::TeleportTo(np::Vec3 position, np::Quat rotation, bool spaceWorld) {
+  _climbing = false;
+  _ladderHeld.Reset();
   auto* capsule = PlayerCharacterController.Get();
   if (capsule) capsule->SetEnabled(false);
   if (spaceWorld) {

@@ -16,6 +16,7 @@
 #include "engine/input/touch_message.hpp"
 #include "engine/scene/field_types.hpp"
 #include "player/brain_player.hpp"
+#include "player/ladder_route.hpp"
 
 namespace np {
 class AudioClip;
@@ -82,6 +83,17 @@ class FPSControllerPlayer : public np::Component {
   void ResetDeceleration();
   void SetRopeEffect();
 
+  // Ladders. A ladder's climbing volume offers the ladder while the body is inside it. Pushing
+  // forward while looking up (by kClimbLookDegrees or more) takes hold and climbs; while looking
+  // down it climbs down; pulling back goes the other way. Gravity rests while the body holds on;
+  // it lets go at the foot, and at the top when the ladder ends on a floor.
+  static constexpr float kClimbLookDegrees = 15;
+  void OfferLadder(ILadderRoute* ladder);
+  void WithdrawLadder(ILadderRoute* ladder);
+  bool IsClimbing() const { return _climbing; }
+  // How far up the route the body holds on (metres from the foot).
+  float Climbed() const { return _climbed; }
+
   // Input.
   void BlockPlayer();
   void UnBlockPlayer();
@@ -140,6 +152,11 @@ class FPSControllerPlayer : public np::Component {
   void ApplyPitch();
   void TeleportTo(np::Vec3 position, np::Quat rotation, bool spaceWorld);
   void KeepTheWorldClosed(np::Vec3 probe);
+  // Moves the body for this frame's stick or keys.
+  void Displace(np::Vec2 direction);
+  // Answers whether a ladder took this frame's push.
+  bool Climb(np::Vec2 direction);
+  void LetGoOfLadder();
   float WalkSpeedNow() const;
   uint32_t GroundLayers() const;
   np::Routine AutomaticMove(np::Ref<np::GameObject> finish, np::Ref<np::GameObject> lookPoint);
@@ -176,6 +193,10 @@ class FPSControllerPlayer : public np::Component {
   mutable uint32_t _groundLayers = 0;
   mutable bool _groundLayersResolved = false;
   np::Ref<EyeLooker> _eyeLooker;
+  np::Ref<ILadderRoute> _ladderNear;
+  np::Ref<ILadderRoute> _ladderHeld;
+  bool _climbing = false;
+  float _climbed = 0;
   np::Ref<np::AudioSource> _audioSource;
   std::map<int, np::Vec2> _previousTouchPositions;
   np::RoutineHandle _automaticMove;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/rigidbody.hpp"
 #include "physics_fixture.hpp"
 
 namespace np::test {
@@ -57,6 +58,26 @@ TEST_F(CharacterTest, SlidesAlongAWallWhenWalkingIntoItAtAnAngle) {
   EXPECT_GT(p.x, 2.5f);                // still sliding along it
   EXPECT_TRUE(cc->collisionFlags() & CollidedSides);
   EXPECT_NEAR(cc->velocity().x, 0.03f * 60, 0.2f);
+}
+
+// What the character carries, a kinematic body parented under it that reaches into its capsule
+// (a long stick in the hand, looking down), neither pushes it away nor stops it; the same body
+// left lying about is an obstacle.
+TEST_F(CharacterTest, ABodyItCarriesNeverPushesIt) {
+  GameObject* stick = Box("Stick", Vec3(0.3f, 1.0f, 0), Vec3(0.9f, 0.05f, 0.05f));
+  auto* body = stick->AddComponent<Rigidbody>();
+  body->SetKinematic(true);
+  stick->transform().SetParent(&player->transform(), true);
+  const Vec3 start = player->transform().position();
+  Walk(Vec3(0), 30);
+  EXPECT_LT(glm::distance(player->transform().position(), start), 0.01f) << "not pushed out of its own stick";
+  Walk(Vec3(0.05f, 0, 0), 60);
+  EXPECT_NEAR(player->transform().position().x, start.x + 3.0f, 0.1f) << "walks on with it";
+
+  stick->transform().SetParent(nullptr, true);
+  stick->transform().SetPosition(player->transform().position() + Vec3(1.5f, 0, 0));  // put down ahead
+  Walk(Vec3(0.05f, 0, 0), 40);
+  EXPECT_LT(player->transform().position().x, stick->transform().position().x - 0.8f) << "a body lying about still stops it";
 }
 
 TEST_F(CharacterTest, CrouchesUnderALowCeilingAndCannotStandUpThere) {

@@ -11,6 +11,7 @@
 #include "engine/input/input.hpp"
 #include "engine/input/scripted_input.hpp"
 #include "engine/physics/character_controller.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/scene/registry.hpp"
 #include "engine/ui/joystick.hpp"
 #include "player/fps_controller_player.hpp"
@@ -36,6 +37,13 @@ const char* kRoom = R"(,
   {"name": "Ledge", "layer": "Ground", "position": [100, -0.5, 0], "components": [{"type": "BoxCollider", "size": [4, 1, 4]}]},
   {"name": "LedgeAboveRoom", "layer": "Ground", "position": [200, -0.5, 0], "components": [{"type": "BoxCollider", "size": [4, 1, 4]}]},
   {"name": "RoomBelow", "layer": "Ground", "position": [200, -3.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+  {"name": "LadderFloor", "layer": "Ground", "position": [300, -0.5, 0], "components": [{"type": "BoxCollider", "size": [4, 1, 4]}]},
+  {"name": "LadderLoft", "layer": "Ground", "position": [303, 2.5, 0], "components": [{"type": "BoxCollider", "size": [4, 1, 4]}]},
+  {"name": "Ladder", "position": [300, 1.5, 0],
+   "components": [{"type": "BoxCollider", "isTrigger": true, "size": [1.2, 5, 1.2]},
+                  {"type": "LadderClimb", "_foot": "@/Ladder/Foot", "_top": "@/Ladder/Top", "_exit": "@/Ladder/Exit", "_climbSpeed": 1.2}],
+   "children": [{"name": "Foot", "position": [0, -1.5, 0]}, {"name": "Top", "position": [0, 1.55, 0]},
+                {"name": "Exit", "position": [1.5, 1.5, 0]}]},
   {"name": "Controls", "id": "controls", "template": "templates/player/player_controls.json",
    "overrides": [{"path": "Crouch", "type": "CrounchButton", "_fPS": "@player:FPSControllerPlayer"}]})";
 
@@ -410,6 +418,83 @@ TEST_F(ControllerTest, FootstepsNeverRepeatAClipAndShortListsPlayWhatTheyHave) {
   foot->SetNewStepsSound(clips(4, "tile"), 0.07f);
   EXPECT_EQ(foot->_footStepsSound[0].path, "sounds/steps/tile_1.ogg");
   EXPECT_FLOAT_EQ(footSource->volume(), 0.07f);
+}
+
+TEST_F(ControllerTest, ALadderIsClimbedByPushingForwardWhileLookingUpAndLeftAtItsEnds) {
+  Start();
+  np::GameObject* spot = world.CreateObject("Spot");
+  spot->transform().SetPosition(Vec3(299.6f, 0.05f, 0));
+  fps->PortingPlayer(spot, true);
+  world.StepSeconds(0.5);
+  auto look = [&](float pixelsUp) {  // 6 px a degree at sensitivity 10 and 60 frames a second
+    Touch(1, Finger::Down, Vec2(900, 400));
+    Touch(1, Finger::Move, Vec2(900, 400 + pixelsUp));
+    Touch(1, Finger::Up, Vec2(900, 400 + pixelsUp));
+  };
+  // Holds the stick forward for `seconds`, or until the hands let go of the ladder.
+  auto push = [&](float seconds) {
+    Touch(3, Finger::Down, Vec2(173, 173));
+    Touch(3, Finger::Move, Vec2(173, 190));
+    bool held = fps->IsClimbing();
+    world.StepUntil([&] { return (held = held || fps->IsClimbing()) && !fps->IsClimbing(); }, static_cast<int>(seconds * 60));
+    Touch(3, Finger::Up, Vec2(173, 190));
+  };
+
+  // Looking level, a push walks: nothing to hold on to.
+  push(0.1f);
+  EXPECT_FALSE(fps->IsClimbing());
+
+  // Looking up, it takes hold and climbs; let go of the stick and the body stays where it is.
+  look(180);
+  ASSERT_LT(fps->CameraPitch(), -FPSControllerPlayer::kClimbLookDegrees);
+  push(1.0f);
+  ASSERT_TRUE(fps->IsClimbing());
+  const float held = Position().y;
+  EXPECT_GT(held, 0.8f);
+  world.StepSeconds(1.0f);
+  EXPECT_TRUE(fps->IsClimbing());
+  EXPECT_NEAR(Position().y, held, 1e-4f) << "no gravity while holding on";
+
+  // Looking down, the same push climbs down and lets go at the foot.
+  look(-360);
+  ASSERT_GT(fps->CameraPitch(), FPSControllerPlayer::kClimbLookDegrees);
+  push(2.0f);
+  EXPECT_FALSE(fps->IsClimbing());
+  EXPECT_NEAR(Position().y, 0.0f, 0.1f);
+  push(0.2f);  // at the foot, looking down: no hold to take, it walks
+  EXPECT_FALSE(fps->IsClimbing());
+
+  // Up again, all the way: over the top and off onto the loft floor, where it stands.
+  fps->PortingPlayer(spot, true);
+  world.StepSeconds(0.2f);
+  look(360);
+  push(5.0f);
+  EXPECT_FALSE(fps->IsClimbing());
+  world.StepSeconds(0.5f);
+  EXPECT_NEAR(Position().x, 301.5f, 0.05f);
+  EXPECT_NEAR(Position().y, 3.0f, 0.1f);
+  EXPECT_TRUE(fps->IsGrounded());
+
+  // From the loft floor, walking towards the ladder while looking down takes hold and climbs down.
+  np::GameObject* landing = world.CreateObject("Landing");
+  landing->transform().SetPosition(Vec3(301.5f, 3.0f, 0));
+  landing->transform().SetRotation(np::LookRotation(Vec3(-1, 0, 0)));
+  fps->PortingPlayer(landing, true);
+  world.StepSeconds(0.2f);
+  look(-360);
+  push(6.0f);
+  EXPECT_FALSE(fps->IsClimbing());
+  EXPECT_NEAR(Position().x, 300.0f, 0.05f) << "let go at the foot";
+  EXPECT_NEAR(Position().y, 0.0f, 0.1f);
+
+  // A ladder whose volume is switched off offers nothing.
+  Find<np::Collider>("Ladder")->SetEnabled(false);
+  fps->PortingPlayer(spot, true);
+  world.StepSeconds(0.2f);
+  look(360);
+  push(1.0f);
+  EXPECT_FALSE(fps->IsClimbing());
+  EXPECT_LT(Position().y, 0.2f);
 }
 
 }  // namespace

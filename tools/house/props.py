@@ -476,6 +476,55 @@ def tree_toy():
     return m
 
 
+def coffee_cup():
+    """A mug of coffee: the mug (slot 0), its handle and the coffee's surface (slot 1)."""
+    m = ml.Mesh(2)
+    m.add(ml.lathe([(0, 0), (0.032, 0), (0.035, 0.003), (0.035, 0.09), (0.031, 0.09), (0.029, 0.01), (0, 0.01)], 14))
+    m.add(ml.sweep([(0, -0.005), (0.005, 0), (0, 0.005), (-0.005, 0)],
+                   [(0.033, 0.07, 0), (0.055, 0.065, 0), (0.058, 0.045, 0), (0.05, 0.025, 0), (0.033, 0.02, 0)],
+                   up=(0, 0, 1)), slot=0)
+    m.add(ml.lathe([(0, 0), (0.03, 0), (0, 0)], 14), (0, 0.075, 0), slot=1)
+    return m
+
+
+def burger():
+    """A burger: two bun halves (slot 0) round a patty and a leaf of lettuce (slot 1)."""
+    m = ml.Mesh(2)
+    m.add(ml.lathe([(0, 0), (0.055, 0), (0.058, 0.012), (0, 0.012)], 16))
+    m.add(ml.lathe([(0, 0), (0.056, 0), (0.056, 0.014), (0, 0.014)], 16), (0, 0.012, 0), slot=1)
+    m.add(ml.lathe([(0, 0), (0.06, 0), (0.06, 0.004), (0, 0.004)], 16), (0, 0.026, 0), slot=1)
+    m.add(ml.lathe([(0, 0), (0.058, 0), (0.056, 0.015), (0.042, 0.03), (0.02, 0.037), (0, 0.038)], 16), (0, 0.03, 0))
+    return m
+
+
+def pizza():
+    """A pizza in its flat cardboard box, the lid open: the box (slot 0) and the pizza (slot 1)."""
+    m = ml.Mesh(2)
+    m.add(box_on_floor((0.3, 0.03, 0.3), 0.004, 1))
+    m.add(ml.lathe([(0, 0), (0.13, 0), (0.135, 0.008), (0.125, 0.01), (0, 0.01)], 20), (0, 0.005, 0), slot=1)
+    m.add(box_on_floor((0.3, 0.3, 0.006), 0.003, 1), (0, 0.03, -0.153))
+    return m
+
+
+def energy_drink():
+    """A can of energy drink: the can (slot 0) with its lid and ring (slot 1)."""
+    m = ml.Mesh(2)
+    m.add(ml.lathe([(0, 0), (0.027, 0), (0.033, 0.01), (0.033, 0.135), (0.027, 0.148), (0, 0.148)], 16))
+    m.add(ml.lathe([(0, 0), (0.026, 0), (0.026, 0.003), (0, 0.003)], 16), (0, 0.147, 0), slot=1)
+    m.add(box_on_floor((0.012, 0.002, 0.02), 0.001, 1), (0, 0.15, 0.006), slot=1)
+    return m
+
+
+def key():
+    """A single key lying flat: the round bow and the toothed blade."""
+    m = ml.Mesh(1)
+    m.add(ml.lathe([(0, 0), (0.022, 0), (0.022, 0.004), (0, 0.004)], 14), (-0.05, 0, 0))
+    m.add(box_on_floor((0.09, 0.003, 0.012), 0.001, 1), (0.02, 0.0005, 0))
+    for x in (0.035, 0.05, 0.058):
+        m.add(box_on_floor((0.006, 0.003, 0.008), 0.001, 1), (x, 0.0005, -0.009))
+    return m
+
+
 # name: (shape, materials, collider size or None, what it is)
 ITEMS = {
     "bowl": (bowl, ["porcelain"], None, "the cat's bowl"),
@@ -506,4 +555,9 @@ ITEMS = {
     "picture_shard": (picture_shard, ["plaster_old", "wood_dark"], None, "a shard of the picture"),
     "christmas_tree": (christmas_tree, ["fabric_green", "wood_dark", "metal"], None, "the Christmas tree"),
     "tree_toy": (tree_toy, ["fabric_red", "metal"], None, "a toy for the tree"),
+    "coffee_cup": (coffee_cup, ["porcelain", "wood_dark"], None, "a mug of coffee"),
+    "burger": (burger, ["cardboard", "fabric_red"], None, "a burger"),
+    "pizza": (pizza, ["cardboard", "fabric_red"], None, "a pizza in its box"),
+    "energy_drink": (energy_drink, ["fabric_blue", "metal"], None, "a can of energy drink"),
+    "key": (key, ["metal"], None, "a key"),
 }

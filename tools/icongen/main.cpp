@@ -132,6 +132,11 @@ int main(int argc, char** argv) {
       // A backpack: body, carrying loop and a front pocket cut out of it.
       {"backpack", Union({Subtract(Box({0, -0.12f}, {0.52f, 0.62f}, 0.2f), Box({0, -0.36f}, {0.32f, 0.2f}, 0.08f)),
                           Box({0, -0.36f}, {0.24f, 0.12f}, 0.05f), Ring({0, 0.56f}, 0.2f, 0.1f)})},
+      // A can of energy drink: the body with a lightning bolt cut out of it, the lid above.
+      {"drink", Union({Subtract(Box({0, -0.14f}, {0.38f, 0.64f}, 0.14f),
+                                Union({Capsule({0.14f, 0.3f}, {-0.1f, -0.08f}, 0.065f), Capsule({-0.1f, -0.08f}, {0.1f, -0.08f}, 0.065f),
+                                       Capsule({0.1f, -0.08f}, {-0.14f, -0.5f}, 0.065f)})),
+                       Box({0, 0.6f}, {0.3f, 0.07f}, 0.04f)})},
       {"pause", Union({Box({-0.26f, 0}, {0.14f, 0.58f}, 0.05f), Box({0.26f, 0}, {0.14f, 0.58f}, 0.05f)})},
       // The joystick's ring with its four directions, and the knob that moves inside it.
       {"joystick_ring", Union({Ring(o, 0.84f, 0.06f), Arrowhead({0, 0.52f}, {0, 0.7f}, 0.12f), Arrowhead({0, -0.52f}, {0, -0.7f}, 0.12f),

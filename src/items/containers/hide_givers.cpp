@@ -153,7 +153,10 @@ void HideGiverBrokeItem::InitFragments() {
 }
 
 void HideGiverBrokeItem::HideMesh() {
-  if (auto* mesh = GetComponent<np::MeshRenderer>()) mesh->SetEnabled(false);
+  // The container's own model may be a child of it; the item hidden inside is left as it is.
+  const Item* inside = _Item.Get();
+  for (np::MeshRenderer* mesh : GetComponentsInChildren<np::MeshRenderer>(true))
+    if (!inside || !mesh->transform().IsChildOf(inside->transform())) mesh->SetEnabled(false);
 }
 
 void HideGiverBrokeItem::GiveItem() {

@@ -21,6 +21,42 @@ static bool IsFeet(np::Collider& other) {
   return g.GetComponent<FootPlayer>() || g.GetComponentInParent<FootPlayer>() || g.GetComponentInChildren<FootPlayer>(true);
 }
 
+// ---- Climbing ------------------------------------------------------------------------------
+
+np::Vec3 LadderClimb::LadderFoot() const {
+  const np::GameObject* foot = _foot.Get();
+  return foot ? foot->transform().position() : transform().position();
+}
+
+np::Vec3 LadderClimb::LadderTop() const {
+  const np::GameObject* top = _top.Get();
+  return top ? top->transform().position() : LadderFoot();
+}
+
+np::Vec3 LadderClimb::LadderExit() const {
+  const np::GameObject* exit = _exit.Get();
+  return exit ? exit->transform().position() : LadderTop();
+}
+
+void LadderClimb::OnTriggerEnter(np::Collider& other) {
+  auto* fps = other.gameObject().GetComponent<FPSControllerPlayer>();
+  if (!fps) return;
+  _climber = fps;
+  fps->OfferLadder(this);
+}
+
+void LadderClimb::OnTriggerExit(np::Collider& other) {
+  auto* fps = other.gameObject().GetComponent<FPSControllerPlayer>();
+  if (!fps) return;
+  fps->WithdrawLadder(this);
+  if (_climber == fps) _climber.Reset();
+}
+
+void LadderClimb::OnDisable() {
+  if (auto* fps = _climber.Get()) fps->WithdrawLadder(this);
+  _climber.Reset();
+}
+
 // ---- Blocker and handles -------------------------------------------------------------------
 
 void SteirsBlocker::OnTriggerEnter(np::Collider& other) {
@@ -229,6 +265,12 @@ void LoftStairs::ActionAfterMove() {
 
 using namespace nightpaw;
 
+NP_REGISTER(LadderClimb, Component) {
+  type.Field("_foot", &LadderClimb::_foot)
+      .Field("_top", &LadderClimb::_top)
+      .Field("_exit", &LadderClimb::_exit)
+      .Field("_climbSpeed", &LadderClimb::_climbSpeed);
+}
 NP_REGISTER(SteirsBlocker, Component) {}
 NP_REGISTER(SideStairs, InteractiveItem) {
   type.Field("_dragToFinalPosition", &SideStairs::_dragToFinalPosition).Field("_steirsBlocker", &SideStairs::_steirsBlocker);

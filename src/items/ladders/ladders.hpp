@@ -3,6 +3,7 @@
 // open and lets the loft ladder slide down, and the shelf the cat knocks over on day 2.
 #pragma once
 #include "player/energy_spender.hpp"
+#include "player/ladder_route.hpp"
 #include <vector>
 
 #include "engine/audio/audio_clip.hpp"
@@ -14,10 +15,13 @@
 namespace np {
 class AudioSource;
 class BoxCollider;
+class GameObject;
 class Collider;
 }  // namespace np
 
 namespace nightpaw {
+
+class FPSControllerPlayer;
 
 // Answers whether the energy was paid: with no energy controller set, moving is free.
 bool SpendEnergy(IEnergySpender* energyController, float amount);
@@ -33,6 +37,33 @@ class SteirsBlocker : public np::Component {
 
  private:
   int _feetInside = 0;
+};
+
+// The volume from which the player can climb a ladder (a trigger collider on the same object):
+// the player's body inside it is offered the route from `_foot` up to `_top` and, when the ladder
+// ends on a floor, across to `_exit` (none: the body holds on at the top). A disabled collider
+// offers nothing: the loft ladder's volume wakes when the ladder has slid down.
+class LadderClimb : public np::Component, public ILadderRoute {
+ public:
+  np::Ref<np::GameObject> _foot;
+  np::Ref<np::GameObject> _top;
+  np::Ref<np::GameObject> _exit;
+  float _climbSpeed = 1.0f;
+
+  np::Vec3 LadderFoot() const override;
+  np::Vec3 LadderTop() const override;
+  bool LadderLeavesAtTop() const override { return static_cast<bool>(_exit); }
+  np::Vec3 LadderExit() const override;
+  float LadderClimbSpeed() const override { return _climbSpeed; }
+
+  void OnTriggerEnter(np::Collider& other) override;
+  void OnTriggerExit(np::Collider& other) override;
+
+ protected:
+  void OnDisable() override;
+
+ private:
+  np::Ref<FPSControllerPlayer> _climber;
 };
 
 // A handle at a ladder's side: asks the ladder to move towards one end; blocked while the player

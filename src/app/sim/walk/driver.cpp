@@ -95,6 +95,7 @@ double Driver::Limit(const Step& step) const {
   if (step.within > 0) return step.within;
   const std::string& v = step.verb;
   if (v == "goto") return 60;
+  if (v == "climb") return 30;
   if (v == "look") return 10;
   if (v == "tap") return 15;
   if (v == "wait-until") return 60;
@@ -159,7 +160,7 @@ void Driver::Poll(InputSystem& input) {
       return;
     }
     begun_ = false;
-    if (step.verb == "look" || step.verb == "goto") hands_.Release(input);
+    if (step.verb == "look" || step.verb == "goto" || step.verb == "climb") hands_.Release(input);
     if (++index_ >= script_.steps.size()) {
       outcome_ = Outcome::Passed;
       hands_.Release(input);
@@ -174,6 +175,7 @@ Driver::Done Driver::Run(const Step& step, InputSystem& input, double elapsed) {
   const std::string& v = step.verb;
   if (v == "tap") return Tap(step, input, Target(step.args[0]));
   if (v == "goto") return Goto(step, input, elapsed);
+  if (v == "climb") return Climb(step, input, elapsed);
   if (v == "look") return Look(step, input, elapsed);
   if (v == "use" || v == "take") return HandButton(step, input, "HandButton");
   if (v == "drop" || v == "throw") return HandButton(step, input, "ThrowButton");
@@ -349,6 +351,55 @@ Driver::Done Driver::Goto(const Step& step, InputSystem& input, double elapsed) 
   const bool last = corner_ + 1 == corners_.size();
   hands_.Stick(input, Vec2(0, last ? std::min(forward, 0.3f + distance) : forward));
   why_ = std::to_string(glm::length(Flat(goal - body))) + " m from " + PathOf(*target);
+  return Done::No;
+}
+
+Driver::Done Driver::Climb(const Step& step, InputSystem& input, double elapsed) {
+  World& world = World::Current();
+  auto* fps = player_.controller(world);
+  GameObject* target = Target(step.args[0]);
+  if (!fps) {
+    why_ = "no player in this scene";
+    return Done::No;
+  }
+  if (!target) return Done::No;
+  if (fps->IsBlockPlayer()) {
+    why_ = "the player is held still (a cut scene or a window)";
+    hands_.Stick(input, Vec2(0));
+    return Done::No;
+  }
+  // Holding on: done when the hands let go at an end, or when the body stops moving at a top
+  // it keeps holding on to.
+  if (phase_ == 0 && fps->IsClimbing()) {
+    phase_ = 1;
+    bestDistance_ = fps->Climbed();
+    progressAt_ = elapsed;
+  }
+  if (phase_ == 1) {
+    if (!fps->IsClimbing()) {
+      hands_.Release(input);
+      return Done::Yes;
+    }
+    if (std::abs(fps->Climbed() - bestDistance_) > 1e-3f) {
+      bestDistance_ = fps->Climbed();
+      progressAt_ = elapsed;
+    } else if (elapsed - progressAt_ > 0.5) {
+      hands_.Release(input);
+      return Done::Yes;
+    }
+  }
+  // Face the target, look up (or down) along the ladder and push forward.
+  const bool up = step.args[1] == "up";
+  const Vec3 toTarget = Flat(target->transform().position() - fps->transform().position());
+  const float yaw = phase_ == 0 && glm::length(toTarget) > 0.2f ? YawRight(fps->transform().forward(), toTarget) : 0.0f;
+  const float pitch = (up ? -45.0f : 45.0f) - fps->CameraPitch();
+  TurnTowards(input, yaw, pitch);
+  const bool aimed = std::abs(yaw) < 25 && std::abs(pitch) < 10;
+  hands_.Stick(input, Vec2(0, aimed ? 1.0f : 0.0f));
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%s; %.2f m from %s", fps->IsClimbing() ? "holding a ladder" : "on no ladder",
+                glm::length(target->transform().position() - fps->transform().position()), PathOf(*target).c_str());
+  why_ = buf;
   return Done::No;
 }
 

@@ -35,6 +35,8 @@ std::string Validate(const Step& s) {
   if (v == "tap" || v == "goto" || v == "look")
     return a.size() == 1 ? "" : v + " needs one object path (e.g. " + v + " Bedroom/Bed)";
   if (v == "use" || v == "take" || v == "drop" || v == "throw" || v == "crouch") return a.empty() ? "" : v + " takes nothing";
+  if (v == "climb")
+    return a.size() == 2 && (a[1] == "up" || a[1] == "down") ? "" : "climb needs an object path and up or down";
   if (v == "run") return a.size() == 1 && (a[0] == "on" || a[0] == "off") ? "" : "run needs on or off";
   if (v == "key") return a.size() == 1 ? "" : "key needs one key name (e.g. key Escape)";
   if (v == "wait") return a.size() == 1 && ParseSeconds(a[0], d) ? "" : "wait needs a number of seconds, 0 or more";

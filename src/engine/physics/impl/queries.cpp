@@ -339,6 +339,12 @@ struct SweepCollector : btCollisionWorld::ClosestConvexResultCallback {
       const Collider* c = world.ColliderOf(o, -1);
       if (world.PairIgnored(selfCollider, *c) || c->transform().IsChildOf(selfCollider.transform())) return false;
     }
+    // What the character carries (a body parented under it, like an item in the hand) moves with
+    // it and never pushes it.
+    if (o->getUserIndex() == kBodyProxy) {
+      const Rigidbody* body = static_cast<const BodyProxy*>(o->getUserPointer())->body;
+      if (body && body->transform().IsChildOf(selfCollider.transform())) return false;
+    }
     return true;
   }
 
@@ -365,6 +371,12 @@ struct PenetrationCollector : btCollisionWorld::ContactResultCallback {
     if (o->getUserIndex() == kColliderProxy) {
       const Collider* c = world.ColliderOf(o, -1);
       if (world.PairIgnored(selfCollider, *c) || c->transform().IsChildOf(selfCollider.transform())) return false;
+    }
+    // What the character carries (a body parented under it, like an item in the hand) moves with
+    // it and never pushes it.
+    if (o->getUserIndex() == kBodyProxy) {
+      const Rigidbody* body = static_cast<const BodyProxy*>(o->getUserPointer())->body;
+      if (body && body->transform().IsChildOf(selfCollider.transform())) return false;
     }
     return true;
   }
