@@ -166,7 +166,7 @@ def main():
 def shop_scene():
     """The menu's shop: every offer of the catalogue on a card (category, name, price), read-only."""
     cards, categories = [], []
-    cols, card_w, card_h, gap = 3, 560, 190, 30
+    cols, card_w, card_h, gap = 3, 560, 170, 24
     index = 0
     for cat in CATALOGUE:
         paths = []
