@@ -84,6 +84,44 @@ TEST_F(Walkthrough, TheKeyBunchOpensTheStorageRoomAndTheSafeAsksForItsCode) {
   EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
 }
 
+// The first day's shopping through the player's input; the money left over is read again after a
+// restart on the second day, and a hand-edited total without its shadow reads 0.
+TEST_F(Walkthrough, TheFirstDaysMoneyBuysTheCatAndItsThingsAndSurvivesARestart) {
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/shop_first_day.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(SavedDay(), 2) << run.output;
+
+  const auto secondDay = [&](int expected) {
+    return Write("second_day.walk",
+                 "tap Skip\nwait-until scene MenuScene\ntap Buttons/Play\nwait-until scene DifficultyScene\n"
+                 "tap ModeTabs/EasyTab\ntap Continue\nwait-until scene DayMenuScene\ntap Days/Day2\n"
+                 "wait-until scene Game\nwait-until field Wallet WalletPlayer._money == " +
+                     std::to_string(expected) + " within 5\n");
+  };
+  const SimResult restarted = Sim("--walkthrough \"" + secondDay(5).string() + "\"");
+  ASSERT_EQ(restarted.status, 0) << restarted.output;
+
+  // Edit the stored total by hand, leaving its shadow as it was.
+  const fs::path prefsFile = dir_ / "prefs.json";
+  nlohmann::json data;
+  {
+    std::ifstream in(prefsFile);
+    data = nlohmann::json::parse(in, nullptr, false);
+  }
+  ASSERT_TRUE(data.is_object() && data.contains("values")) << data.dump();
+  ASSERT_TRUE(data["values"].contains("rbl")) << data.dump();
+  data["values"]["bab"] = 999;
+  std::ofstream(prefsFile) << data.dump();
+  const SimResult edited = Sim("--walkthrough \"" + secondDay(0).string() + "\"");
+  ASSERT_EQ(edited.status, 0) << edited.output;
+}
+
+TEST_F(Walkthrough, TheShopMenuIsReachedFromTheMainMenuAndLeadsBack) {
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/shop_menu.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
 TEST_F(Walkthrough, TheFirstWayDownTheCellarStairsKnocksOnce) {
   const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/cellar_knock.walk\"");
   ASSERT_EQ(run.status, 0) << run.output;

@@ -1,0 +1,107 @@
+// Deliveries: the area where bought parcels arrive, each category's parcel spot, the parcel that
+// unpacks an offer's contents (or announces what is coming when they are not in the house yet),
+// and the energy boxes stacked one box height apart.
+#pragma once
+#include <vector>
+
+#include "engine/core/event.hpp"
+#include "engine/core/types.hpp"
+#include "engine/scene/field_types.hpp"
+#include "items/containers/boxes.hpp"
+#include "items/core/executer_observer.hpp"
+
+namespace nightpaw {
+
+class ClearnerTrigger;
+class EyesPlayer;
+class PromptInfoGenerator;
+class PurchasePC;
+
+// A parcel holding a bought offer.
+class ShopParcel : public ClosedBox, public IProductParcel {
+ public:
+  // Fills the parcel with the offer's contents and announcement.
+  void PackPurchase(PurchasePC& offer, EyesPlayer* eyes, nightpaw::GameController* hub, PromptInfoGenerator* announcer);
+  const std::vector<np::TemplateRef>& Contents() const { return _contents; }
+  const std::vector<np::Ref<Item>>& Delivered() const { return _delivered; }
+
+  Item* GetItem() override;
+  void ExecuteAction() override;
+
+ private:
+  std::vector<np::TemplateRef> _contents;
+  std::string _announceKey;
+  std::vector<np::Ref<Item>> _delivered;
+  np::Ref<PromptInfoGenerator> _announcer;
+};
+
+// The delivery area by the front door.
+class StorePlace : public np::Component {
+ public:
+  np::Event<> RemoveEmptyBox;
+  np::Ref<EyesPlayer> _eyesPlayer;
+  np::Ref<nightpaw::GameController> _gameController;
+  np::Ref<ClearnerTrigger> _exitTrigger;          // leaving the area on day 1 clears emptied parcels
+  np::Ref<PromptInfoGenerator> _announcer;        // says what an unpacked parcel held
+  np::TemplateRef _boxPrefab;                     // the parcel when a category's spot is gone
+
+  EyesPlayer* GetEyesPlayer() const { return _eyesPlayer.Get(); }
+  nightpaw::GameController* GameController() const { return _gameController.Get(); }
+  PromptInfoGenerator* Announcer() const { return _announcer.Get(); }
+  // A parcel at `position` when the category's own spot is gone.
+  ShopParcel* CreatePackAt(PurchasePC& offer, np::Vec3 position);
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void OnExit() { RemoveEmptyBox.Raise(); }
+  bool _isSigned = false;
+};
+
+// Where a category's parcel appears.
+class BoxSpawnPoint : public np::Component {
+ public:
+  np::Event<ShopParcel*> BoxCreate;
+  np::Ref<nightpaw::StorePlace> _storePlace;
+  np::TemplateRef _boxPrefab;
+
+  ShopParcel* Box() const { return _box.Get(); }
+  bool BoxIsEmpty() const { return _box && _box->IsEmptyBox(); }
+  virtual ShopParcel* CreatePack(PurchasePC& offer, nightpaw::StorePlace* storePlace);
+  // The category's product is owned without delivery: the spot is not needed.
+  void Free();
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  void OnRemoveEmptyBox();
+  np::Ref<ShopParcel> _box;
+  np::Ref<nightpaw::StorePlace> _subscribedStore;
+};
+
+class BowlBoxSpawnPoint : public BoxSpawnPoint {};
+class CatFoodBoxSpawnPoint : public BoxSpawnPoint {};
+class CatToyBoxSpawnPoint : public BoxSpawnPoint {};
+
+// Energy boxes: the offer's paper box itself, stacked at the spot one box height apart. A box
+// emptied of its items frees its level, and the next box takes the lowest free level.
+class EnergylBoxSpawnPoint : public BoxSpawnPoint {
+ public:
+  float _heightBox = 0;  // measured from the first box when 0
+  int _countBoxes = 0;
+
+  ShopParcel* CreatePack(PurchasePC& offer, nightpaw::StorePlace* storePlace) override;
+  const std::vector<np::Ref<PapperBoxItem>>& Levels() const { return _levels; }
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  void OnBoxEmpty(PapperBoxItem& box);
+  std::vector<np::Ref<PapperBoxItem>> _levels;
+};
+
+}  // namespace nightpaw
