@@ -3,6 +3,7 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/scene/registry.hpp"
 #include "items/hand/hand_player.hpp"
@@ -70,6 +71,26 @@ void WaterCatFoodItem::Empty() {
   if (!InActiveItem) return;
   ShowWater(false);
   ContainerEmpty.Raise();
+}
+
+bool TapWaterFiller::TryUseItemHandPlayer(HandPlayer* hand) {
+  auto* bottle = hand ? dynamic_cast<WaterCatFoodItem*>(hand->GetItemInHand()) : nullptr;
+  _refusal = bottle ? std::string() : std::string("task_bottle");
+  if (!bottle) return false;
+  const std::string missing = RequireInteractiveItem::CheckDoneTasks(IsGetAllTask);
+  if (!missing.empty()) {
+    _refusal = missing;
+    return false;
+  }
+  if (_audioClipFill)
+    if (auto* source = EffectsAudio()) source->PlayOneShot(_audioClipFill.Get());
+  bottle->Fill();
+  return true;
+}
+
+std::string TapWaterFiller::CheckDoneTasks(bool isGetAllTask) {
+  if (!_refusal.empty()) return _refusal;
+  return RequireInteractiveItem::CheckDoneTasks(isGetAllTask);
 }
 
 void BowlContainer::Fill(FoodInBowl& content) {
@@ -201,6 +222,8 @@ void BowlPlacer::ActivateItem() {
   if (!bowl || _inventoryItem) return;
   if (auto* body = bowl->rigidbody()) body->SetKinematic(true);
   _inventoryItem = bowl->SetPlacer(*this);
+  // From now on the player looks at the bowl itself, not at its place.
+  if (auto* box = GetComponent<np::BoxCollider>()) box->SetEnabled(false);
   bowl->SetEnabled(false);
   np::Destroy(bowl);
   BowlSpawed.Raise();
@@ -242,6 +265,7 @@ void CatLoungerPlacer::ActivateItem() {
   if (auto* body = lounger->rigidbody()) body->SetKinematic(true);
   lounger->CanPickUp = false;
   _inventoryItem = lounger;
+  if (auto* box = GetComponent<np::BoxCollider>()) box->SetEnabled(false);
   LoungerSpawned.Raise(lounger);
 }
 
@@ -263,6 +287,7 @@ NP_REGISTER(WaterCatFoodItem, CatFoodItem) {
       .Operation("Fill", &WaterCatFoodItem::Fill)
       .Operation("Empty", &WaterCatFoodItem::Empty);
 }
+NP_REGISTER(TapWaterFiller, RequireInteractiveItem) { type.Field("_audioClipFill", &TapWaterFiller::_audioClipFill); }
 NP_REGISTER_ABSTRACT(BowlContainer, Component) {}
 NP_REGISTER(BowlEatContainer, BowlContainer) {}
 NP_REGISTER(BowlWaterContainer, BowlContainer) {}

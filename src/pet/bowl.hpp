@@ -82,6 +82,18 @@ class WaterCatFoodItem : public CatFoodItem {
   void ShowWater(bool full);
 };
 
+// A tap that fills the water bottle held in the hand (while its tasks, the water being on, hold).
+class TapWaterFiller : public RequireInteractiveItem {
+ public:
+  np::AssetRef<np::AudioClip> _audioClipFill;
+  bool TryUseItemHandPlayer(HandPlayer* hand) override;
+  void UseItem() override { UnBlock(); }
+  std::string CheckDoneTasks(bool isGetAllTask) override;
+
+ private:
+  std::string _refusal;
+};
+
 // One side of the bowl: its eat half or its water half.
 class BowlContainer : public np::Component {
  public:

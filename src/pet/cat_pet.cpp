@@ -260,7 +260,9 @@ void CatPet::LastActionDay() {
 }
 
 void CatItem::Start() {
-  if (Today() == 1 && !_ended) gameObject().SetActive(false);  // still in its carrier box
+  // Still in its carrier box (unless the box was opened before this first frame).
+  auto* pet = GetComponent<CatPet>();
+  if (Today() == 1 && !_ended && !(pet && pet->ImHome())) gameObject().SetActive(false);
   if (auto* days = _daysManager.Get()) days->NextDay.Subscribe(this, &CatItem::CheckLive);
   CheckLive();
 }
@@ -354,6 +356,8 @@ void CatGenerator::Start() {
     pet->CatRemoved.Subscribe(this, &CatGenerator::OnCatRemoved);
     _subscribedPet = true;
   }
+  // A game started on a later day: the pet was bought on the first, so it is in the house.
+  if (Today() > 1 && _catPet && !_catPet->ImHome()) Generate();
 }
 
 void CatGenerator::OnDestroy() {

@@ -97,7 +97,9 @@ class CatPet : public np::Component, public Tasker {
   np::Routine PauseThenNext(float duration);
 
   bool _imHome = false;
-  bool _doneAll = false;
+  // Nothing is asked of a pet that has not come into the house yet; from each arrival on, its day
+  // is done only when its script has run out.
+  bool _doneAll = true;
   float _currentDurationWaiting = -1;
   np::Ref<CatPetDayEvents> _currentDayEvent;
   np::Ref<CatPetPoint> _catPetPoint;
