@@ -241,6 +241,60 @@ TEST_F(AnimatorTest, AControllerFileThatCannotBeReadIsReportedOnce) {
   EXPECT_EQ(errors, 1);
 }
 
+// A cross-fade: the incoming state rules at once (name, time, events), while the bones it moves
+// go from the pose they held at the transition to the new clip's pose over the duration: halfway
+// through, halfway between; a fade that starts during another starts from the blend, not a pop.
+TEST_F(AnimatorTest, CrossFadesBlendTheOutgoingPoseIntoTheIncomingOne) {
+  const char* kFade = R"({
+    "parameters": { "Sit": "bool", "Hiss": "trigger" },
+    "states": [
+      { "name": "Stand", "loop": true, "clip": { "length": 1, "curves": [
+          { "path": "Body", "property": "position", "keys": [[0, [0, 0.4, 0]]] },
+          { "path": "Body/Tail", "property": "rotation", "keys": [[0, [0, 0, 0]]] } ] } },
+      { "name": "Sit", "loop": true, "clip": { "length": 1, "curves": [
+          { "path": "Body", "property": "position", "keys": [[0, [0, 0.1, 0]]] },
+          { "path": "Body/Tail", "property": "rotation", "keys": [[0, [0, 80, 0]]] } ],
+          "events": [ { "time": 0, "function": "Say", "text": "sat" } ] } },
+      { "name": "Hiss", "clip": { "length": 1, "curves": [
+          { "path": "Body", "property": "position", "keys": [[0, [0, 0.7, 0]]] } ] } }
+    ],
+    "transitions": [
+      { "from": "Stand", "to": "Sit", "when": "Sit", "duration": 0.5 },
+      { "from": "Sit", "to": "Stand", "when": "!Sit" },
+      { "from": "Any", "to": "Hiss", "when": "Hiss", "duration": 0.5 }
+    ]
+  })";
+  animator->SetController(Controller(kFade));
+  world.StepFrames(3);
+  EXPECT_NEAR(Child("Body").localPosition().y, 0.4f, 1e-5);
+
+  animator->SetBool("Sit", true);
+  world.Step();  // the transition frame: weight 1/30
+  EXPECT_TRUE(animator->IsInState("Sit"));
+  EXPECT_EQ(probe->Count("Say"), 1u) << "the incoming state's events fire from the transition";
+  world.StepFrames(14);  // 15 frames of 30: halfway
+  EXPECT_NEAR(Child("Body").localPosition().y, 0.25f, 1e-3);
+  EXPECT_NEAR(Child("Body/Tail").localEulerAngles().y, 40, 0.5) << "rotations are slerped";
+  EXPECT_NEAR(animator->GetNormalizedTime(), 0.25f, 1e-3) << "the state's own time runs from the transition";
+
+  // Hiss fades in from the blend of the moment (0.25), not from Sit's or Stand's pose.
+  animator->SetTrigger("Hiss");
+  world.Step();
+  EXPECT_NEAR(Child("Body").localPosition().y, 0.25f + (0.7f - 0.25f) / 30, 1e-3);
+  world.StepFrames(29);
+  EXPECT_NEAR(Child("Body").localPosition().y, 0.7f, 1e-5) << "the fade is over at its duration";
+  EXPECT_NEAR(Child("Body/Tail").localEulerAngles().y, 40, 0.5) << "a bone the new clip does not move stays";
+
+  // A transition without duration cuts at once.
+  animator->Play("Sit");
+  world.Step();
+  animator->SetBool("Sit", false);
+  world.Step();
+  EXPECT_TRUE(animator->IsInState("Stand"));
+  EXPECT_NEAR(Child("Body").localPosition().y, 0.4f, 1e-5);
+  EXPECT_NEAR(Child("Body/Tail").localEulerAngles().y, 0, 0.5);
+}
+
 TEST(AnimatorControllerData, BadDataNamesWhatIsWrong) {
   struct Case {
     const char* text;
@@ -255,6 +309,8 @@ TEST(AnimatorControllerData, BadDataNamesWhatIsWrong) {
       {R"({"parameters": {"Run": "bool"}, "states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "when": "Run>1"}]})",
        "does not suit"},
       {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})", "needs conditions"},
+      {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "exitTime": 1, "duration": -0.2}]})",
+       "transitions[0].duration: must be a cross-fade time in seconds >= 0"},
       {R"({"parameters": {"Run": "boolean"}, "states": [{"name": "A"}]})", "parameters.Run: expected bool, trigger, float or int"},
       {R"({"states": [{"name": "A", "clip": {"curves": [{"path": "X", "property": "spin", "keys": [[0, 1]]}]}}]})",
        "curves[0].property: must be position, rotation, scale, active or color, got \"spin\""},

@@ -201,13 +201,25 @@ void Animator::EnsureController() {
   else loadFailed_ = true;  // logged once by the loader; the Animator stays idle
 }
 
-void Animator::Enter(int state, float normalizedTime) {
+void Animator::Enter(int state, float normalizedTime, float fade) {
   state_ = state;
   const AnimatorState& s = controller_->states[static_cast<size_t>(state)];
   time_ = std::max(0.0f, normalizedTime) * s.length();
   eventsFromStart_ = normalizedTime <= 0;
   ++enterCount_;
   Bind();
+  fadeLength_ = 0;
+  fadeTime_ = 0;
+  if (fade > 0) {
+    // Hold the pose as it stands now: a fade that starts inside another fade starts from the blend.
+    fadeFrom_.resize(bindings_.size());
+    for (size_t i = 0; i < bindings_.size(); ++i)
+      if (GameObject* g = bindings_[i].target.Get()) {
+        const Transform& tr = g->transform();
+        fadeFrom_[i] = {tr.localPosition(), tr.localRotation(), tr.localScale()};
+      }
+    fadeLength_ = fade;
+  }
   StateEntered.Raise(s.name);
 }
 
@@ -233,7 +245,7 @@ bool Animator::TryTransitions() {
     for (const AnimatorCondition& c : t.conditions)
       if (controller_->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
         values_[static_cast<size_t>(c.parameter)] = 0;
-    Enter(t.to, 0);
+    Enter(t.to, 0, t.duration);
     return true;
   }
   return false;
@@ -251,6 +263,7 @@ void Animator::Advance(float dt) {
   if (s.speedParameter >= 0) rate *= values_[static_cast<size_t>(s.speedParameter)];
   const float from = time_;
   time_ = std::max(0.0f, time_ + dt * rate);
+  if (fadeLength_ > 0) fadeTime_ += std::max(0.0f, dt * _speed);
   if (s.clip && !s.clip->events.empty()) FireEvents(from, time_);
   eventsFromStart_ = false;
   if (entered != enterCount_ || !isActiveAndEnabled()) return;  // an event changed state or stopped us
@@ -347,15 +360,27 @@ void Animator::Apply(float time) {
   else if (s.loop) t = std::fmod(time, length);
   else t = std::min(time, length);
   const auto& curves = s.clip->curves;
+  float w = 1;
+  if (fadeLength_ > 0) {
+    w = std::min(1.0f, fadeTime_ / fadeLength_);
+    if (w >= 1) fadeLength_ = 0;  // the fade is over; the clip rules alone from now
+  }
+  const bool fading = w < 1 && fadeFrom_.size() >= bindings_.size();
   for (size_t i = 0; i < curves.size() && i < bindings_.size(); ++i) {
     GameObject* g = bindings_[i].target.Get();
     if (!g) continue;
     const Vec4 v = curves[i].Evaluate(t, bindings_[i].hint);
     Transform& tr = g->transform();
     switch (curves[i].property) {
-      case CurveProperty::Position: tr.SetLocalPosition(Vec3(v)); break;
-      case CurveProperty::Rotation: tr.SetLocalRotation(Quat(v.w, v.x, v.y, v.z)); break;
-      case CurveProperty::Scale: tr.SetLocalScale(Vec3(v)); break;
+      case CurveProperty::Position:
+        tr.SetLocalPosition(fading ? glm::mix(fadeFrom_[i].position, Vec3(v), w) : Vec3(v));
+        break;
+      case CurveProperty::Rotation: {
+        const Quat q(v.w, v.x, v.y, v.z);
+        tr.SetLocalRotation(fading ? glm::slerp(fadeFrom_[i].rotation, q, w) : q);
+        break;
+      }
+      case CurveProperty::Scale: tr.SetLocalScale(fading ? glm::mix(fadeFrom_[i].scale, Vec3(v), w) : Vec3(v)); break;
       case CurveProperty::Active:
         if (g->activeSelf() != (v.x > 0.5f)) g->SetActive(v.x > 0.5f);
         break;

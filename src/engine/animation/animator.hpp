@@ -9,6 +9,13 @@
 // It advances in the animation phase of the frame (after routines, before LateUpdate): transitions
 // are taken first (so a trigger set in Update acts in the same frame), then time moves on, clip
 // events between the old and the new time call their operations, and curves are applied.
+//
+// Cross-fades: a transition with a duration takes the new state at once (its name, normalized time
+// and events count from the transition), while the transforms its clip animates move from the pose
+// they held at the transition (the outgoing state's last pose, or the blend in progress) to the new
+// clip's pose: positions and scales mixed, rotations slerped, by a weight rising linearly from 0 to
+// 1 over the duration in the Animator's own time (its speed applies, a state's speed does not).
+// Active and colour curves are not blended. Play() and a transition without duration cut at once.
 #pragma once
 #include <memory>
 #include <string>
@@ -81,7 +88,7 @@ class Animator : public Component {
   void EnsureController();
   int Param(std::string_view name, AnimatorParameterType type) const;
   bool TryTransitions();
-  void Enter(int state, float normalizedTime);
+  void Enter(int state, float normalizedTime, float fade = 0);
   void Bind();
   void Apply(float clipTime);
   void FireEvents(float from, float to);
@@ -96,6 +103,14 @@ class Animator : public Component {
   bool loadFailed_ = false;
   uint32_t enterCount_ = 0;
   std::vector<Binding> bindings_;
+  struct Held {
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1};
+  };
+  std::vector<Held> fadeFrom_;  // per binding: the pose when the cross-fade began
+  float fadeLength_ = 0;        // seconds; 0 when no cross-fade runs
+  float fadeTime_ = 0;
   std::vector<std::string> warned_;
 };
 

@@ -246,7 +246,12 @@ NP_RECORD(AnimatorTransition) {
       .FieldAs<ConditionTexts>("when", &AnimatorTransition::when)
       .Field("exitTime", &AnimatorTransition::exitTime)
       .Field("toSelf", &AnimatorTransition::toSelf)
+      .Field("duration", &AnimatorTransition::duration)
       .AfterRead([](AnimatorTransition& t, LoadContext& ctx) {
+        if (!(t.duration >= 0)) {
+          ErrorAt(ctx, "duration", "must be a cross-fade time in seconds >= 0, got " + std::to_string(t.duration));
+          return false;
+        }
         if (t.exitTime < 0 && t.exitTime != -1) {
           ErrorAt(ctx, "exitTime", "must be a normalized time >= 0, got " + std::to_string(t.exitTime));
           return false;

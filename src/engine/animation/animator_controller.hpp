@@ -8,11 +8,11 @@
 //     "transitions": [ { "from": "Idle", "to": "Walk", "when": ["Walk"] },
 //                      { "from": "Walk", "to": "Idle", "when": ["!Walk"] },
 //                      { "from": "Any", "to": "Attack", "when": ["Attack"] },
-//                      { "from": "Attack", "to": "Idle", "exitTime": 1 } ] }
+//                      { "from": "Attack", "to": "Idle", "exitTime": 1, "duration": 0.2 } ] }
 // Conditions: "Name" (bool true or trigger set), "!Name" (bool false), "Name>0.5", "Name<0.5"
 // (floats and ints). A transition fires when all its conditions hold and, with an exit time, once
-// the state's normalized time has reached it; the triggers it used are then reset. Transitions
-// are instant. "Any" transitions are tried first and never restart the current state unless
+// the state's normalized time has reached it; the triggers it used are then reset. A transition
+// with a "duration" (seconds, default 0: instant) cross-fades: see Animator. "Any" transitions are tried first and never restart the current state unless
 // "toSelf" is true.
 #pragma once
 #include <memory>
@@ -45,6 +45,7 @@ struct AnimatorTransition {
   std::vector<AnimatorCondition> conditions;
   float exitTime = -1;  // normalized; -1 for none
   bool toSelf = false;
+  float duration = 0;  // cross-fade, seconds
   // As written in data; the controller resolves them into the fields above once it is read.
   std::string fromName, toName;
   std::vector<std::string> when;

@@ -29,6 +29,19 @@ float Noise(float x, float y, int period, uint32_t seed) {
   return a + (b - a) * sy;
 }
 
+// Value noise with its own period along each axis (stretched cells: hair, grain).
+float NoiseXY(float x, float y, int px, int py, uint32_t seed) {
+  const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
+  const float fx = x - static_cast<float>(xi), fy = y - static_cast<float>(yi);
+  auto at = [&](int cx, int cy) {
+    return Rand01(static_cast<uint32_t>(((cx % px) + px) % px), static_cast<uint32_t>(((cy % py) + py) % py), seed);
+  };
+  const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+  const float a = at(xi, yi) + (at(xi + 1, yi) - at(xi, yi)) * sx;
+  const float b = at(xi, yi + 1) + (at(xi + 1, yi + 1) - at(xi, yi + 1)) * sx;
+  return a + (b - a) * sy;
+}
+
 float Fbm(float u, float v, int basePeriod, int octaves, uint32_t seed) {
   float sum = 0, amp = 0.5f, norm = 0;
   int period = basePeriod;
@@ -110,12 +123,23 @@ Vec3 Checker(float u, float v, int) {
 
 Vec3 NoiseTex(float u, float v, int) { return Vec3(Fbm(u, v, 8, 5, 41)); }
 
+// Fur: fine hairs along v (the length of a limb or the body), over soft patches. It stays
+// between about 0.55 and 1, so a material's colour gives the fur's light tone and the texture its
+// darker second tone.
+Vec3 Fur(float u, float v, int) {
+  const float hairs = NoiseXY(u * 96, v * 12, 96, 12, 51) * 0.6f + NoiseXY(u * 192, v * 20, 192, 20, 52) * 0.4f;
+  const float patches = Fbm(u, v, 3, 3, 53);
+  const float t = std::clamp(0.55f + 0.3f * hairs + 0.3f * (patches - 0.5f) + 0.1f, 0.5f, 1.0f);
+  return Vec3(t);
+}
+
 struct Kind {
   const char* name;
   Shader shader;
 };
 constexpr Kind kKinds[] = {{"wood", Wood},     {"tiles", Tiles},     {"wallpaper", Wallpaper}, {"carpet", Carpet},
-                           {"plaster", Plaster}, {"checker", Checker}, {"noise", NoiseTex}};
+                           {"plaster", Plaster}, {"checker", Checker}, {"noise", NoiseTex},
+                           {"fur", Fur}};
 
 }  // namespace
 

@@ -72,26 +72,34 @@ const Mesh* SkinnedMeshRenderer::drawnMesh() const {
     skinned_->subMeshes = src.subMeshes;
   }
   const Mat4 toLocal = transform().worldToLocalMatrix();
-  std::vector<Mat4> palette(src.bindPoses.size(), Mat4(1));
-  for (size_t b = 0; b < palette.size(); ++b) {
+  palette_.assign(src.bindPoses.size(), Mat4(1));
+  for (size_t b = 0; b < palette_.size(); ++b) {
     GameObject* bone = b < _bones.size() ? _bones[b].Get() : nullptr;
-    palette[b] = bone ? toLocal * bone->transform().localToWorldMatrix() * src.bindPoses[b] : Mat4(1);
+    palette_[b] = bone ? toLocal * bone->transform().localToWorldMatrix() * src.bindPoses[b] : Mat4(1);
   }
+  const size_t bones = palette_.size();
   skinned_->positions.resize(src.positions.size());
   skinned_->normals.resize(src.positions.size());
   for (size_t i = 0; i < src.positions.size(); ++i) {
     const glm::u16vec4 bi = src.boneIndices[i];
     const Vec4 w = src.boneWeights[i];
+    const Vec3 n = i < src.normals.size() ? src.normals[i] : kUp;
+    // Most vertices follow one bone: no blending to do.
+    if (w[1] <= 0 && w[2] <= 0 && w[3] <= 0 && w[0] > 0 && bi[0] < bones) {
+      const Mat4& m = palette_[bi[0]];
+      skinned_->positions[i] = Vec3(m * Vec4(src.positions[i], 1));
+      skinned_->normals[i] = glm::normalize(glm::mat3(m) * n);
+      continue;
+    }
     Mat4 m(0);
     float total = 0;
     for (int k = 0; k < 4; ++k) {
-      if (w[k] <= 0 || bi[k] >= palette.size()) continue;
-      m += palette[bi[k]] * w[k];
+      if (w[k] <= 0 || bi[k] >= bones) continue;
+      m += palette_[bi[k]] * w[k];
       total += w[k];
     }
     if (total <= 0) m = Mat4(1);
     skinned_->positions[i] = Vec3(m * Vec4(src.positions[i], 1));
-    const Vec3 n = i < src.normals.size() ? src.normals[i] : kUp;
     skinned_->normals[i] = glm::normalize(glm::mat3(m) * n);
   }
   skinned_->RecalculateBounds();

@@ -73,6 +73,7 @@ class SkinnedMeshRenderer : public Renderer {
 
  private:
   mutable std::shared_ptr<Mesh> skinned_;
+  mutable std::vector<Mat4> palette_;  // kept between frames: no allocation per draw
   mutable uint64_t skinnedFrame_ = 0;
 };
 
