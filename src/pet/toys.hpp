@@ -4,6 +4,7 @@
 // until the player walks by.
 #pragma once
 #include "engine/audio/audio_clip.hpp"
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/types.hpp"
 #include "engine/scene/field_types.hpp"
 #include "items/core/item_interfaces.hpp"
@@ -12,7 +13,6 @@
 #include "session/trigger_eventer.hpp"
 
 namespace np {
-class AudioSource;
 class NavMeshAgent;
 }  // namespace np
 
