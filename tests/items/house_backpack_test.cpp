@@ -78,7 +78,8 @@ TEST_F(HouseBackPackTest, TakeTheBagStoreTwoFindsAndTakeOneOut) {
 
 TEST_F(HouseBackPackTest, DaysOneAndTwoLoadTheirTasksAndTheDailyNote) {
   struct Case { int day; size_t tasks; const char* note; };
-  for (const Case c : {Case{1, 1, "note_day1"}, Case{2, 2, "note_day2"}}) {
+  // Each day also asks for the pet's day (its task comes first).
+  for (const Case c : {Case{1, 2, "note_day1"}, Case{2, 3, "note_day2"}}) {
     GameSessionData::Reset();
     GameSessionData::CurrentDay = c.day;
     np::Log::Clear();
@@ -88,8 +89,9 @@ TEST_F(HouseBackPackTest, DaysOneAndTwoLoadTheirTasksAndTheDailyNote) {
     auto* day = Find<DayEvent>("Days/Day" + std::to_string(c.day));
     ASSERT_NE(day, nullptr);
     EXPECT_EQ(day->_taskers.size(), c.tasks);
-    // No pet lives in the house yet, so the day's information is shown at once and the day is done.
-    EXPECT_TRUE(day->IsDoneForUse()) << c.day;
+    // On the first day the pet is still in its carrier and the day's information is shown at once:
+    // the day is done. From the second day on the pet is in the house and its day must be done too.
+    EXPECT_EQ(day->IsDoneForUse(), c.day == 1) << c.day;
     EXPECT_EQ(Find<NoteItem>("Kitchen/FridgeNote")->_note, c.note);  // no language manager: the key itself
   }
 }

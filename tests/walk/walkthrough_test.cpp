@@ -122,6 +122,12 @@ TEST_F(Walkthrough, TheShopMenuIsReachedFromTheMainMenuAndLeadsBack) {
   EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
 }
 
+TEST_F(Walkthrough, ThePetJumpsOutOfItsCarrierAndAsksForWater) {
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/pet_first_day.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
 TEST_F(Walkthrough, TheFirstWayDownTheCellarStairsKnocksOnce) {
   const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/cellar_knock.walk\"");
   ASSERT_EQ(run.status, 0) << run.output;
