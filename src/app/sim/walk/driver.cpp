@@ -181,9 +181,8 @@ Driver::Done Driver::Run(const Step& step, InputSystem& input, double elapsed) {
   if (v == "drop" || v == "throw") return HandButton(step, input, "ThrowButton");
   if (v == "crouch") return HandButton(step, input, "CrounchButton");
   if (v == "run") {
-    // The speed control is a widget called Run (and Walk to go back).
-    const std::string name = step.args[0] == "on" ? "Run" : "Walk";
-    return Tap(step, input, Target(name));
+    // The speed control is the player's Run button, which switches running on and off.
+    return Tap(step, input, Target("PlayerControls/Run"));
   }
   if (v == "key") {
     if (phase_++ == 0) {
