@@ -142,7 +142,8 @@ void HandlerPipe::ActivatePlaceFunctionally() {
   UnBlock();
 }
 
-std::string HandlerPipe::CheckDoneTasks() { return ItemInPlace && !_isRepare ? std::string(_taskWrench) : std::string(); }
+// Asked right after a refused use, when the handle has already come off: untightened, it wants the wrench.
+std::string HandlerPipe::CheckDoneTasks() { return _isRepare ? std::string() : std::string(_taskWrench); }
 
 void HandlerPipe::PlayEffect(const np::AssetRef<np::AudioClip>& clip) {
   if (np::AudioSource* audio = HubAudio(_gameController); audio && clip) audio->PlayOneShot(clip.Get());
