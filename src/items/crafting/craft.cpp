@@ -433,6 +433,8 @@ CraftComponentItem* CraftOtherSpawnerComponent::CreateCraftComponentItem(np::Tra
     return nullptr;
   }
   if (_keeper) component->SetData(_keeper->Id());
+  // Copies of one kind lie in several places: each is called after the spawner that made it.
+  made->SetName(gameObject().name());
   return component;
 }
 
@@ -447,6 +449,12 @@ CraftComponentItem* ClockAlarmCraftOtherSpawner::CreateCraftComponentItem(np::Tr
   CraftComponentItem* made = CraftOtherSpawnerItSelf::CreateCraftComponentItem(positionHolder, parent);
   if (auto* clock = dynamic_cast<ClockAlarmItem*>(made)) clock->SetDaysManager(_daysManager.Get());
   return made;
+}
+
+void ParentForClonesCraftOtherComponents::SetData(KeeperCraftItemComponent& keeper) {
+  _keeper = &keeper;
+  for (auto& ref : _childrencraftOtherSpawnerComponents)
+    if (CraftOtherSpawnerComponent* spawner = ref.Get(); spawner && spawner != this) spawner->SetData(keeper);
 }
 
 void PalletItem::UseItem() {
@@ -523,6 +531,9 @@ NP_REGISTER(CraftOtherSpawnerComponent, Component) {
 NP_REGISTER(CraftOtherSpawnerItSelf, CraftOtherSpawnerComponent) {}
 NP_REGISTER(ClockAlarmCraftOtherSpawner, CraftOtherSpawnerItSelf) {
   type.Field("_daysManager", &ClockAlarmCraftOtherSpawner::_daysManager);
+}
+NP_REGISTER(ParentForClonesCraftOtherComponents, CraftOtherSpawnerComponent) {
+  type.Field("_childrencraftOtherSpawnerComponents", &ParentForClonesCraftOtherComponents::_childrencraftOtherSpawnerComponents);
 }
 NP_REGISTER(PalletItem, RequireInteractiveItem) {
   type.Field("_breakSound", &PalletItem::_breakSound)

@@ -293,6 +293,14 @@ class ClockAlarmCraftOtherSpawner : public CraftOtherSpawnerItSelf {
   CraftComponentItem* CreateCraftComponentItem(np::Transform& positionHolder, np::Transform* parent) override;
 };
 
+// Several copies of one kind: it hands its keeper to each of its spawners, which spawn on their own triggers.
+class ParentForClonesCraftOtherComponents : public CraftOtherSpawnerComponent {
+ public:
+  std::vector<np::Ref<CraftOtherSpawnerComponent>> _childrencraftOtherSpawnerComponents;
+  ICraftSpawnTrigger* GetCraftSpawnTrigger() override { return nullptr; }
+  void SetData(KeeperCraftItemComponent& keeper) override;
+};
+
 // A pallet broken up with energy: its spawner drops the iron part where it stood.
 class PalletItem : public RequireInteractiveItem, public ICraftSpawnTrigger {
  public:
