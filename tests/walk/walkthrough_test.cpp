@@ -96,7 +96,7 @@ TEST_F(Walkthrough, TheFirstDaysWaterRunsFromTheFittedHandleToTheBottle) {
   EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
 }
 
-TEST_F(Walkthrough, TheCraftTableMakesTheStickWithWireAndThePickLock) {
+TEST_F(Walkthrough, TheCraftTableMakesTheStickWithWireThePickLockAndTheBigHammer) {
   const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/crafting.walk\"");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
