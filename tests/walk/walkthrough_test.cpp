@@ -142,8 +142,20 @@ TEST_F(Walkthrough, OnTheThirdDayTheWardrobeHidesThePlayerFromTheHouseCat) {
   EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
 }
 
+TEST_F(Walkthrough, TheFirstDaysWaterRunsFromTheFittedHandleToTheBottle) {
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/water_chain.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
 TEST_F(Walkthrough, TheLadderUnderTheHookStickAndTheLoftLadderAreClimbedUpAndDown) {
   const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/ladders.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
+TEST_F(Walkthrough, TheCraftTableMakesTheStickWithWireThePickLockAndTheBigHammer) {
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/crafting.walk\"");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
 }

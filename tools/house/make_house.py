@@ -175,8 +175,11 @@ class Room:
 
     def floor(self, name, x0, x1, z0, z1, y, material, thickness=SLAB):
         self.floors.append((x0, x1, z0, z1, y))
-        self.add("Floor", box(name, ((x0 + x1) / 2, y - thickness / 2, (z0 + z1) / 2), (x1 - x0, thickness, z1 - z0),
-                              material, layer="Ground"))
+        o = box(name, ((x0 + x1) / 2, y - thickness / 2, (z0 + z1) / 2), (x1 - x0, thickness, z1 - z0), material,
+                layer="Ground")
+        # What falls on it knows which storey it fell on: 1 the ground floor, 2 the upper, 0 below ground.
+        o.setdefault("components", []).append({"type": "Floor", "_levelNum": 2 if y >= Y_UP - 0.01 else 1 if y > -0.5 else 0})
+        self.add("Floor", o)
 
     def ceiling(self, name, x0, x1, z0, z1, y, material):
         self.add("Floor", box(name, ((x0 + x1) / 2, y + 0.05, (z0 + z1) / 2), (x1 - x0, 0.1, z1 - z0), material,
@@ -217,6 +220,7 @@ class Room:
         # The leaf itself is the door's (templates/doors/*.json, placed by the room templates at the
         # Hinge); the house only makes its model.
         model("models/house/door_leaf.glb", props.door_leaf)
+        model("models/house/door_leaf_bare.glb", lambda: props.door_leaf(knobs=False))
 
 
 # Papered and plastered walls get a skirting board along the floor on both faces; bare stone,
@@ -408,6 +412,7 @@ def hallway(h):
     r.anchor("WardrobeInside", (8.6, 0, 5.9), 90)
     r.anchor("WardrobeOutside", (7.4, 0, 5.9), -90)
     r.anchor("BathroomHandle", (8.75, 0.8, 3.7))
+    r.anchor("BathroomDoorFront", (7.2, 0, 3.75))
     r.anchor("WindowSill", (8.45, 0.9, 11.85), 180)
     r.anchor("StopHolder", (7.1, 0, 8.5))
     r.anchor("ScreamCat", (6.0, 0, 4.6))
@@ -467,7 +472,7 @@ def kitchen(h):
     r.add(f, box("Cooker", (13.6, 0.47, 10.1), (0.7, 0.94, 0.7), "metal_dark"))
     r.add(f, box("CookerTop", (13.6, 0.95, 10.1), (0.7, 0.02, 0.7), "metal"))
     r.add(f, box("Sink", (13.6, 0.9, 8.2), (0.5, 0.06, 0.6), "metal"))
-    r.add(f, box("Tap", (13.85, 1.05, 8.2), (0.04, 0.25, 0.04), "metal", collider=False))
+    # The tap is a prop (templates/props/tap.json), placed by the kitchen at Anchors/Tap.
     r.add(f, box("Pipe", (13.9, 0.45, 8.6), (0.06, 0.9, 0.06), "metal_dark", collider=False))
     r.add(f, box("WallCupboard", (13.75, 1.9, 9.2), (0.4, 0.7, 1.4), "wood"))
     r.add(f, box("Bin", (9.4, 0.3, 11.5), (0.4, 0.6, 0.4), "metal_dark"))
@@ -558,6 +563,7 @@ def bathroom(h):
     r.add(f, box("PipeRiser", (11.0, 0.6, 0.12), (0.06, 1.2, 0.06), "metal", collider=False))
     lamp(r, "BathLamp", (10.0, 2.35, 1.5), intensity=0.55, rng=4.0, color="#d8e6ff")
     r.anchor("PetPoint", (8.0, 0, 1.8))
+    r.anchor("InsideDoor", (6.8, 0, 1.5))
     r.anchor("PipeHandle", (11.0, 0.8, 0.2))
     r.anchor("Grid", (13.9, 0.35, 2.4), -90)
     r.anchor("Fire", (14.2, 0.2, 2.4), -90)
@@ -607,8 +613,7 @@ def craft_room(h):
     r.wall_z("WallSouth", 6.5, -4, 0, 0, "plaster_old")
     pane(r, "Window", "x", -4, 1.5, 0)
     f = "Furniture"
-    r.add(f, box("CraftTable", (-2.0, 0.45, 0.6), (1.6, 0.9, 0.8), "wood"))
-    r.add(f, box("Vice", (-1.35, 0.98, 0.45), (0.2, 0.16, 0.25), "metal_dark"))
+    # The craft table and its vice are props (templates/props/craft_table.json, vice.json).
     r.add(f, box("Workbench", (-3.45, 0.45, 4.0), (0.9, 0.9, 2.0), "wood"))
     r.add(f, box("ToolBoard", (-3.9, 1.5, 4.0), (0.05, 0.9, 1.8), "wood_dark"))
     r.add(f, box("BookShelf", (-0.4, 0.6, 4.6), (0.45, 1.2, 1.0), "wood_dark"))
@@ -618,6 +623,7 @@ def craft_room(h):
     r.anchor("PetPoint", (-2.0, 0, 3.2))
     r.anchor("CraftTable", (-2.0, 0.9, 0.6))
     r.anchor("Vice", (-1.35, 1.06, 0.45))
+    r.anchor("TableFront", (-2.55, 0, 1.4))
     r.anchor("Book", (-0.4, 1.2, 4.6), 90)
     r.anchor("Pliers", (-2.5, 0.9, 0.5))
     r.anchor("SmallHammer", (-3.45, 0.9, 3.4))

@@ -109,9 +109,9 @@ LEAF_HEIGHT = 2.05
 LEAF_THICK = 0.04
 
 
-def door_leaf():
+def door_leaf(knobs=True):
     """A panelled door leaf that turns about its hinge at the origin and reaches along +x; slot 0 the
-    wood, slot 1 the handles and hinges."""
+    wood, slot 1 the handles and hinges. Without knobs only the bare spindle hole's plates remain."""
     m = ml.Mesh(2)
     w, h, t = LEAF_WIDTH, LEAF_HEIGHT, LEAF_THICK
     m.add(ml.rounded_box((w, h, t), 0.008, 1), (0.03 + w / 2, 0.01 + h / 2, 0))
@@ -125,7 +125,10 @@ def door_leaf():
     knob = ml.lathe([(0, 0), (0.025, 0), (0.025, 0.01), (0.01, 0.02), (0.01, 0.045), (0.03, 0.055), (0.032, 0.07),
                      (0.02, 0.08), (0, 0.08)], 12)
     for side in (1, -1):
-        m.add(knob, (0.03 + w - 0.07, 1.0, side * t / 2), pitch=90 * side, slot=1)
+        if knobs:
+            m.add(knob, (0.03 + w - 0.07, 1.0, side * t / 2), pitch=90 * side, slot=1)
+        else:
+            m.add(ml.rounded_box((0.045, 0.16, 0.004), 0.003, 1), (0.03 + w - 0.07, 1.0, side * (t / 2 + 0.002)), slot=1)
     hinge = ml.lathe([(0, 0), (0.012, 0), (0.012, 0.1), (0, 0.1)], 8, cap_bottom=True, cap_top=True)
     for y in (0.25, 1.75):
         m.add(hinge, (0.0, y, 0), slot=1)
@@ -525,6 +528,222 @@ def key():
     return m
 
 
+def door_handle():
+    """A lever door handle on its square spindle, the spindle along +z from the rose at z 0."""
+    m = ml.Mesh(1)
+    m.add(ml.lathe([(0, 0), (0.025, 0), (0.025, 0.008), (0.012, 0.012), (0, 0.012)], 12), pitch=90)
+    m.add(ml.lathe([(0, 0), (0.01, 0), (0.01, 0.05), (0, 0.05)], 8, cap_top=True), (0, 0, 0.01), pitch=90)
+    m.add(ml.rounded_box((0.12, 0.018, 0.022), 0.008, 2), (0.055, 0, 0.055))
+    return m
+
+
+def pipe_handle():
+    """The valve wheel of the water pipe: a rim, three spokes and the hub, lying flat (axis +y)."""
+    m = ml.Mesh(2)
+    r = 0.06
+    rim = [(r * math.cos(a * math.pi / 8), 0, r * math.sin(a * math.pi / 8)) for a in range(16)]
+    m.add(ml.sweep([(-0.006, -0.006), (0.006, -0.006), (0.006, 0.006), (-0.006, 0.006)], rim, closed=True, up=(0, 1, 0)),
+          (0, 0.02, 0))
+    for k in range(3):
+        m.add(ml.rounded_box((r, 0.008, 0.01), 0.003, 1), (0, 0.02, 0), yaw=k * 120, slot=0)
+    m.add(ml.lathe([(0, 0), (0.016, 0), (0.016, 0.035), (0, 0.035)], 10, cap_top=True), slot=1)
+    return m
+
+
+def cross_piece():
+    """The brass cross that sits on the valve's spindle."""
+    m = ml.Mesh(1)
+    for yaw in (0, 90):
+        m.add(box_on_floor((0.07, 0.012, 0.014), 0.004, 1), yaw=yaw)
+    m.add(ml.lathe([(0, 0), (0.012, 0), (0.012, 0.02), (0, 0.02)], 8, cap_top=True))
+    return m
+
+
+def tap():
+    """A kitchen tap standing on the sink's edge: a riser, the spout reaching along +x, a lever on top."""
+    m = ml.Mesh(2)
+    m.add(ml.lathe([(0, 0), (0.028, 0), (0.028, 0.01), (0.016, 0.02), (0.015, 0.16), (0, 0.16)], 12))
+    m.add(ml.sweep([(-0.01, -0.01), (0.01, -0.01), (0.01, 0.01), (-0.01, 0.01)],
+                   [(0, 0.15, 0), (0.06, 0.18, 0), (0.14, 0.17, 0), (0.18, 0.12, 0)], up=(0, 0, 1)))
+    m.add(ml.rounded_box((0.012, 0.012, 0.07), 0.005, 1), (0, 0.175, 0.03), pitch=-15, slot=1)
+    return m
+
+
+def extinguisher():
+    """A red fire extinguisher: the body, the valve and its lever, the hose down its side."""
+    m = ml.Mesh(2)
+    m.add(ml.lathe([(0, 0), (0.075, 0), (0.08, 0.01), (0.08, 0.42), (0.07, 0.47), (0.03, 0.5), (0, 0.5)], 16))
+    m.add(ml.lathe([(0, 0), (0.02, 0), (0.02, 0.06), (0, 0.06)], 8, cap_top=True), (0, 0.5, 0), slot=1)
+    m.add(ml.rounded_box((0.14, 0.012, 0.03), 0.005, 1), (0.04, 0.57, 0), roll=10, slot=1)
+    m.add(ml.sweep([(-0.01, -0.01), (0.01, -0.01), (0.01, 0.01), (-0.01, 0.01)],
+                   [(0.02, 0.53, 0), (0.1, 0.45, 0), (0.1, 0.15, 0), (0.095, 0.1, 0)], up=(0, 0, 1)), slot=1)
+    return m
+
+
+def vent_grid():
+    """A ventilation grid facing +z, centred on the origin: a frame, slanted slats, four screws."""
+    m = ml.Mesh(1)
+    w, h = 0.46, 0.36
+    for (dx, dy, sx, sy) in ((0, h / 2, w, 0.03), (0, -h / 2, w, 0.03), (w / 2, 0, 0.03, h), (-w / 2, 0, 0.03, h)):
+        m.add(ml.rounded_box((sx, sy, 0.02), 0.004, 1), (dx, dy, 0))
+    for k in range(7):
+        m.add(ml.rounded_box((w - 0.02, 0.035, 0.004), 0, 1), (0, -h / 2 + 0.04 + k * 0.046, 0.004), pitch=35)
+    for sx in (-1, 1):
+        for sy in (-1, 1):
+            m.add(ml.lathe([(0, 0), (0.008, 0), (0.006, 0.004), (0, 0.004)], 8), (sx * (w / 2 - 0.015), sy * (h / 2 - 0.015), 0.01),
+                  pitch=90)
+    return m
+
+
+def fire():
+    """Tongues of flame on a heap of burnt rubbish (the flames are the fire's particles; this is what burns)."""
+    m = ml.Mesh(1)
+    for i in range(5):
+        m.add(box_on_floor((0.12, 0.04, 0.06), 0.015, 1), ((i - 2) * 0.06, 0, (i % 2) * 0.05), yaw=i * 37)
+    return m
+
+
+def craft_table():
+    """A heavy workbench: a thick top at y 0.9 with three marked places (the vice is bolted at its +x end),
+    legs, a stretcher and a shelf."""
+    m = ml.Mesh(2)
+    m.add(box_on_floor((1.6, 0.06, 0.8), 0.01, 1), (0, 0.84, 0))
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            m.add(box_on_floor((0.07, 0.84, 0.07), 0.005, 1), (sx * 0.72, 0, sz * 0.33))
+    m.add(box_on_floor((1.5, 0.03, 0.7), 0.004, 1), (0, 0.18, 0))
+    for x in (-0.6, -0.2, 0.2):
+        m.add(box_on_floor((0.3, 0.004, 0.26), 0.0, 1), (x, 0.9, 0.2), slot=1)
+    return m
+
+
+def vice():
+    """A bench vice: the body bolted at y 0, two jaws along x, the screw and its bar along -z."""
+    m = ml.Mesh(1)
+    m.add(box_on_floor((0.14, 0.05, 0.18), 0.01, 1))
+    for x in (-0.05, 0.05):
+        m.add(box_on_floor((0.03, 0.09, 0.14), 0.006, 1), (x, 0.05, 0))
+    m.add(ml.lathe([(0, 0), (0.01, 0), (0.01, 0.16), (0, 0.16)], 8, cap_top=True), (-0.07, 0.1, 0), roll=-90)
+    m.add(ml.lathe([(0, 0), (0.006, 0), (0.006, 0.14), (0, 0.14)], 6, cap_top=True), (-0.22, 0.1, -0.07), pitch=90)
+    return m
+
+
+def craft_book():
+    """A thick book of recipes lying open: two leaves of pages on a hard cover."""
+    m = ml.Mesh(2)
+    m.add(box_on_floor((0.34, 0.01, 0.24), 0.004, 1))
+    for s in (-1, 1):
+        m.add(box_on_floor((0.16, 0.022, 0.22), 0.006, 2), (s * 0.082, 0.008, 0), roll=s * -4, slot=1)
+    return m
+
+
+def alarm_clock():
+    """A twin-bell alarm clock facing +z: the round body, two bells, the hammer and two feet."""
+    m = ml.Mesh(2)
+    m.add(ml.lathe([(0, 0), (0.06, 0), (0.062, 0.01), (0.062, 0.04), (0, 0.04)], 16, cap_top=True),
+          (0, 0.075, -0.02), pitch=90)
+    for s in (-1, 1):
+        m.add(ml.lathe([(0, 0), (0.03, 0), (0.028, 0.015), (0.015, 0.025), (0, 0.027)], 10), (s * 0.035, 0.13, 0),
+              roll=-s * 30, slot=1)
+        m.add(ml.lathe([(0, 0), (0.008, 0), (0.006, 0.025), (0, 0.025)], 6), (s * 0.035, 0, 0), roll=s * 20, slot=1)
+    m.add(box_on_floor((0.004, 0.045, 0.004), 0, 1), (0, 0.075, 0.021), slot=1)
+    m.add(box_on_floor((0.004, 0.03, 0.004), 0, 1), (0, 0.075, 0.021), roll=-110, slot=1)
+    return m
+
+
+def pallet():
+    """A wooden pallet lying flat: three bearers, deck boards across them, and the iron strap to prise off."""
+    m = ml.Mesh(2)
+    for z in (-0.45, 0, 0.45):
+        m.add(box_on_floor((1.1, 0.09, 0.1), 0.004, 1), (0, 0, z))
+    for k in range(7):
+        m.add(box_on_floor((0.12, 0.02, 1.0), 0.003, 1), (-0.5 + k * 0.165, 0.09, 0))
+    m.add(box_on_floor((1.12, 0.006, 0.04), 0.001, 1), (0, 0.11, 0.3), slot=1)
+    return m
+
+
+def stick():
+    m = ml.Mesh(1)
+    m.add(ml.lathe([(0, 0), (0.014, 0), (0.012, 0.6), (0, 0.6)], 8, cap_top=True), (0, 0.014, 0), roll=-90)
+    return m
+
+
+def wire():
+    """A coil of wire lying flat."""
+    m = ml.Mesh(1)
+    for k in range(4):
+        r = 0.04 + 0.004 * k
+        ring = [(r * math.cos(a * math.pi / 8), 0, r * math.sin(a * math.pi / 8)) for a in range(16)]
+        m.add(ml.sweep([(0, -0.0015), (0.0015, 0), (0, 0.0015), (-0.0015, 0)], ring, closed=True, up=(0, 1, 0)),
+              (0, 0.002 + 0.003 * k, 0))
+    return m
+
+
+def metal_plate():
+    m = ml.Mesh(1)
+    m.add(box_on_floor((0.25, 0.004, 0.18), 0.002, 1))
+    for sx in (-1, 1):
+        m.add(ml.lathe([(0, 0), (0.006, 0), (0.006, 0.002), (0, 0.002)], 8), (sx * 0.1, 0.004, 0.07))
+    return m
+
+
+def iron_part():
+    """A bent iron strap, torn off a pallet."""
+    m = ml.Mesh(1)
+    m.add(box_on_floor((0.3, 0.008, 0.04), 0.002, 1))
+    m.add(box_on_floor((0.06, 0.008, 0.04), 0.002, 1), (0.17, 0.02, 0), roll=40)
+    return m
+
+
+def pliers():
+    m = ml.Mesh(2)
+    for s in (-1, 1):
+        m.add(box_on_floor((0.13, 0.012, 0.016), 0.005, 1), (-0.055, 0, s * 0.018), yaw=s * 8, slot=1)
+        m.add(box_on_floor((0.07, 0.01, 0.012), 0.003, 1), (0.05, 0.001, s * 0.004), yaw=-s * 4)
+    m.add(ml.lathe([(0, 0), (0.01, 0), (0.01, 0.016), (0, 0.016)], 8, cap_top=True), (0.012, 0, 0))
+    return m
+
+
+def small_hammer():
+    m = ml.Mesh(2)
+    m.add(ml.lathe([(0, 0), (0.01, 0), (0.011, 0.2), (0.009, 0.23), (0, 0.23)], 8), (0, 0.012, 0), roll=-90)
+    m.add(box_on_floor((0.022, 0.022, 0.08), 0.004, 1), (0.225, 0.001, -0.01), slot=1)
+    return m
+
+
+def stick_wire():
+    """A stick with a hook of wire bound to its end."""
+    m = stick()
+    hook = ml.sweep([(0, -0.002), (0.002, 0), (0, 0.002), (-0.002, 0)],
+                    [(0.58, 0.014, 0), (0.66, 0.02, 0), (0.69, 0.05, 0), (0.66, 0.07, 0)], up=(0, 0, 1))
+    return m.add(hook)
+
+
+def axe():
+    m = ml.Mesh(2)
+    m.add(ml.lathe([(0, 0), (0.016, 0), (0.014, 0.6), (0, 0.6)], 8, cap_top=True), (0, 0.016, 0), roll=-90)
+    m.add(box_on_floor((0.09, 0.012, 0.13), 0.003, 1), (0.56, 0.01, -0.05), slot=1)
+    m.add(box_on_floor((0.06, 0.03, 0.03), 0.004, 1), (0.56, 0.001, 0.02), slot=1)
+    return m
+
+
+def big_hammer():
+    m = ml.Mesh(2)
+    m.add(ml.lathe([(0, 0), (0.02, 0), (0.018, 0.7), (0, 0.7)], 8, cap_top=True), (0, 0.03, 0), roll=-90)
+    m.add(box_on_floor((0.07, 0.07, 0.2), 0.008, 1), (0.68, 0, 0), slot=1)
+    return m
+
+
+def pick_lock():
+    """Two bent wires on a handle of folded plate."""
+    m = ml.Mesh(2)
+    m.add(box_on_floor((0.07, 0.008, 0.02), 0.002, 1), slot=1)
+    for k, z in enumerate((-0.004, 0.004)):
+        m.add(ml.sweep([(0, -0.001), (0.001, 0), (0, 0.001), (-0.001, 0)],
+                       [(0.035, 0.004, z), (0.1, 0.004, z), (0.11, 0.01 + 0.004 * k, z)], up=(0, 0, 1)))
+    return m
+
+
 # name: (shape, materials, collider size or None, what it is)
 ITEMS = {
     "bowl": (bowl, ["porcelain"], None, "the cat's bowl"),
@@ -560,4 +779,26 @@ ITEMS = {
     "pizza": (pizza, ["cardboard", "fabric_red"], None, "a pizza in its box"),
     "energy_drink": (energy_drink, ["fabric_blue", "metal"], None, "a can of energy drink"),
     "key": (key, ["metal"], None, "a key"),
+    "door_handle": (door_handle, ["metal"], None, "the bathroom door's handle"),
+    "pipe_handle": (pipe_handle, ["fabric_red", "metal"], None, "the valve wheel of the water pipe"),
+    "cross_piece": (cross_piece, ["metal"], None, "the cross piece of the valve"),
+    "tap": (tap, ["metal", "metal_dark"], None, "the kitchen tap"),
+    "extinguisher": (extinguisher, ["fabric_red", "metal_dark"], None, "a fire extinguisher"),
+    "vent_grid": (vent_grid, ["metal"], None, "the ventilation grid"),
+    "fire": (fire, ["metal_dark"], None, "the rubbish that burns behind the grid"),
+    "craft_table": (craft_table, ["wood", "wood_dark"], None, "the craft table"),
+    "vice": (vice, ["metal_dark"], None, "the bench vice"),
+    "craft_book": (craft_book, ["fabric_red", "fabric_white"], None, "the craft book"),
+    "alarm_clock": (alarm_clock, ["fabric_blue", "metal"], None, "the alarm clock"),
+    "pallet": (pallet, ["wood", "metal_dark"], None, "a wooden pallet"),
+    "stick": (stick, ["wood"], None, "a stick"),
+    "wire": (wire, ["metal"], None, "a coil of wire"),
+    "metal_plate": (metal_plate, ["metal"], None, "a metal plate"),
+    "iron_part": (iron_part, ["metal_dark"], None, "an iron strap"),
+    "pliers": (pliers, ["metal", "fabric_red"], None, "a pair of pliers"),
+    "small_hammer": (small_hammer, ["wood", "metal_dark"], None, "a small hammer"),
+    "stick_wire": (stick_wire, ["wood"], None, "a stick with a wire hook"),
+    "axe": (axe, ["wood", "metal"], None, "an axe"),
+    "big_hammer": (big_hammer, ["wood", "metal_dark"], None, "a big hammer"),
+    "pick_lock": (pick_lock, ["metal", "metal_dark"], None, "a pick lock"),
 }
