@@ -117,16 +117,20 @@ void FoodInBowl::OnFoodCommon(CatFoodItem* food) {
 
 bool FoodInBowl::CheckFood(CatFoodItem* food) {
   if (!food || food->TypeFood() != _typeFood || !food->ItemIsActive()) return false;
+  food->FoodGiven();  // the bottle runs empty, the bird is used up; the dry-food bag stays
+  FillWith();
+  return true;
+}
+
+void FoodInBowl::FillWith() {
   IsFully = true;
   gameObject().SetActive(true);
-  food->FoodGiven();  // the bottle runs empty, the bird is used up; the dry-food bag stays
   BowlItemSpawned* bowl = _bowl.Get();
   if (bowl) {
     if (auto* source = bowl->GetAudioSource(); source && BowlTakeAudio) source->PlayOneShot(BowlTakeAudio.Get());
     bowl->ContainerFilled();
   }
   if (auto* container = BowlContainer.Get()) container->Fill(*this);
-  return true;
 }
 
 void FoodInBowl::EatFood() {
@@ -160,7 +164,28 @@ np::AudioSource* BowlItemSpawned::GetAudioSource() {
 BowlEatContainer* BowlItemSpawned::EatContainer() const { return GetComponentInChildren<BowlEatContainer>(true); }
 BowlWaterContainer* BowlItemSpawned::WaterContainer() const { return GetComponentInChildren<BowlWaterContainer>(true); }
 
+FoodInBowl* BowlItemSpawned::WaterContent() const {
+  for (FoodInBowl* content : GetComponentsInChildren<FoodInBowl>(true))
+    if (content->TypeFoodInBowl() == TypesFood::Water) return content;
+  return nullptr;
+}
+
+bool BowlItemSpawned::CanTakeWater() {
+  FoodInBowl* water = WaterContent();
+  nightpaw::BowlContainer* container = water ? water->BowlContainer.Get() : nullptr;
+  return water && !water->IsFully && !(container && container->IsFullyBowlContainer());
+}
+
+void BowlItemSpawned::TakeWater() {
+  if (FoodInBowl* water = WaterContent()) water->FillWith();
+}
+
 bool BowlItemSpawned::TryUseItemHandPlayer(HandPlayer* hand) {
+  if (PourWaterFromHand(hand, *this)) {
+    _currentTask.clear();
+    UseItem();
+    return true;
+  }
   auto* food = hand ? dynamic_cast<CatFoodItem*>(hand->GetItemInHand()) : nullptr;
   if (food && food->ItemIsActive()) {
     _currentTask.clear();

@@ -10,6 +10,7 @@
 #include "engine/core/object.hpp"
 #include "engine/scene/field_types.hpp"
 #include "items/core/pick_up_item.hpp"
+#include "items/pipe/pipe.hpp"
 #include "localization/text_key.hpp"
 #include "pet/cat_points.hpp"
 
@@ -123,6 +124,8 @@ class FoodInBowl : public np::Component {
   // The placed bowl was given this food: fills the container when it is this content's kind.
   virtual void OnFoodCommon(CatFoodItem* food);
   virtual bool CheckFood(CatFoodItem* food);
+  // Fills the container with this content, as a matching food would.
+  void FillWith();
   // The pet ate it (or the night took it): the container is empty again.
   virtual void EatFood();
   void SetBowl(BowlItemSpawned* bowl) { _bowl = bowl; }
@@ -161,8 +164,8 @@ class BowlItem : public MovedPickUpTaskItem {
   void ActivatePlaceFunctionally() override { CanPickUp = false; }
 };
 
-// The bowl in its place.
-class BowlItemSpawned : public RequireInteractiveItem {
+// The bowl in its place. Water comes from the bottle filled at the kitchen tap, poured in.
+class BowlItemSpawned : public RequireInteractiveItem, public IWaterReceiver {
  public:
   np::Event<CatFoodItem*> FoodCommon;
   TextKey _taskStringDefault;
@@ -179,7 +182,11 @@ class BowlItemSpawned : public RequireInteractiveItem {
   void ContainerFilled();
   void ContainerEmptied();
 
+  bool CanTakeWater() override;
+  void TakeWater() override;
+
  private:
+  FoodInBowl* WaterContent() const;
   std::string _currentTask;
   np::Ref<np::AudioSource> _audioSource;
 };

@@ -164,20 +164,6 @@ void PuzzleBoardOfKey::UseItem() {
   PuzzlesWasCollected.Raise();
 }
 
-// ---- Door handle ---------------------------------------------------------------------------
-
-void DoorHandleItem::ActivatePlaceFunctionally() {
-  if (auto* body = GetComponent<np::Rigidbody>()) np::Destroy(body);
-  if (auto* box = GetComponent<np::BoxCollider>()) np::Destroy(box);
-  np::Destroy(this);
-}
-
-void DoorHandleTaker::TakingAwayUseItem() {
-  TakingAwayItem::TakingAwayUseItem();
-  if (auto* box = GetComponent<np::BoxCollider>()) np::Destroy(box);
-  np::Destroy(this);
-}
-
 // ---- Picture -------------------------------------------------------------------------------
 
 void PictureEyeCat::UseItem() {
@@ -217,8 +203,6 @@ NP_REGISTER(XMasTreeToyKeyPuzzleItem, KeyPuzzleItem) {
 }
 NP_REGISTER(KeyPuzzleCell, Component) {}
 NP_REGISTER(PuzzleBoardOfKey, TakingAwayItem) { type.Field("_currentCount", &PuzzleBoardOfKey::_currentCount); }
-NP_REGISTER(DoorHandleItem, MovedPickUpTaskItem) {}
-NP_REGISTER(DoorHandleTaker, TakingAwayItem) {}
 NP_REGISTER(PictureEyeCat, RequireInteractiveItem) {
   type.Field("_audioClipBroken", &PictureEyeCat::_audioClipBroken)
       .Field("_fragmetsOfItems", &PictureEyeCat::_fragmetsOfItems);

@@ -115,17 +115,6 @@ class PuzzleBoardOfKey : public TakingAwayItem {
   int _totalCount = -1;
 };
 
-// The loose door handle and the door it is fitted to; afterwards the door is used normally.
-class DoorHandleItem : public MovedPickUpTaskItem {
- public:
-  void ActivatePlaceFunctionally() override;
-};
-
-class DoorHandleTaker : public TakingAwayItem {
- public:
-  void TakingAwayUseItem() override;
-};
-
 // The cat-eye picture in front of the safe: a hit breaks it into its fragments.
 class PictureEyeCat : public RequireInteractiveItem {
  public:
