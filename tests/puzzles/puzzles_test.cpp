@@ -191,6 +191,7 @@ TEST_F(PuzzlesTest, ABlastPushesTheLooseBodiesWithinItsRadiusTakesTheWallAwayAnd
     made.push_back(body);
   }
   auto* wall = world.CreateObject("BrickedWall");
+  const np::Ref<np::GameObject> wallLeft = wall;  // the blast may destroy it
   auto* alarmPoint = world.CreateObject("AlarmPoint");
   alarmPoint->transform().SetPosition(np::Vec3(0, 0, -5));
   auto* blast = world.CreateObject("Blast")->AddComponent<BlastEffects>();
@@ -213,7 +214,7 @@ TEST_F(PuzzlesTest, ABlastPushesTheLooseBodiesWithinItsRadiusTakesTheWallAwayAnd
   EXPECT_TRUE(dust->GetComponent<np::ParticleSystem>()->isPlaying());
   for (size_t i = 0; i < made.size(); ++i)
     EXPECT_EQ(glm::length(made[i]->velocity()) > 0.1f, bodies[i].pushed) << "body " << i;
-  EXPECT_FALSE(wall->activeSelf());
+  EXPECT_TRUE(!wallLeft || !wallLeft->activeSelf()) << "the wall is gone";
   ASSERT_EQ(alarms.size(), 1u);
   EXPECT_FLOAT_EQ(alarms[0].z, -5.0f);
   EXPECT_FALSE(blast->DeathZoneActive());  // no radius, no death zone
