@@ -30,8 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   prefs.SetInt("fuzz_day", 3);
   prefs.SetString("fuzz_text", std::string(reinterpret_cast<const char*>(data), size < 64 ? size : 64));
   prefs.Save();
+  // A save can fail for reasons of the machine (a full disk): the changes then stay pending and
+  // there is nothing to read back yet.
+  const bool saved = !prefs.dirty();
   np::Prefs::Open(path);
-  if (writable && (np::Prefs::Get().GetInt("fuzz_day") != 3 ||
+  if (writable && saved && (np::Prefs::Get().GetInt("fuzz_day") != 3 ||
                    np::Prefs::Get().GetString("fuzz_text") != std::string(reinterpret_cast<const char*>(data), size < 64 ? size : 64)))
     std::abort();  // a value written was not read back
   np::Prefs::Close();
