@@ -92,7 +92,7 @@ class CatGOAddon : public np::Component {
  public:
   np::Ref<np::GameObject> _parentContainer;  // none: the add-on's own object
 
-  // Creates a copy of the design under the container; a second call replaces the first copy.
+  // Creates a copy of the add-on template under the container; a second call replaces the first copy.
   void ShowGo(const std::string& designTemplate);
 
  private:
