@@ -16,6 +16,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/types.hpp"
 #include "engine/scene/field_types.hpp"
+#include "items/breaking/explosion.hpp"
 #include "player/brain_player.hpp"
 #include "ui/audio/music_controller.hpp"
 
@@ -57,7 +58,8 @@ class ICatActivator {
   virtual void PrepareCatForCutScene(np::Animator* animator, np::AudioSource* audio, CatEmemy& enemy) = 0;
 };
 
-class CatEmemy : public Enemy {
+// A blast is heard by every cat it names: each goes to look where the noise came from.
+class CatEmemy : public Enemy, public IBlastAlarmListener {
  public:
   // Raised once when the cat is killed for good.
   np::Event<> CatKilled;
@@ -83,6 +85,7 @@ class CatEmemy : public Enemy {
   void ApplyDifficulty(const DifficultyScriptableObj& mode, bool isGhost);
   void ActivateCat();
   void Alarm(np::Vec3 position, np::Object* source);
+  void HearBlastAlarm(np::Vec3 point) override { Alarm(point, this); }
   void AlarmPlayerPosition(np::Object* source);
   // A noise the cat may hear (running, landing, a dropped item): an alarm when it is within the
   // radius of the sound.

@@ -7,6 +7,7 @@
 #include "enemies/patrol.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
 #include "enemy_scene.hpp"
+#include "items/breaking/explosion.hpp"
 #include "player/live_player.hpp"
 #include "player/noise.hpp"
 
@@ -127,6 +128,24 @@ TEST_F(EnemyTest, ASecondAlarmFromTheFirstSourceIsIgnoredWhileAnsweredAndAnother
   // It walks there and looks around on arrival.
   ASSERT_TRUE(world.StepUntil([&] { return cat->IsLookAround(); }, 60 * 20));
   EXPECT_LT(glm::length(cat->transform().position() - np::Vec3(-6, 0, 8)), 0.6f);
+}
+
+// A blast that names the cat among its listeners sends it to the blast's alarm point.
+TEST_F(EnemyTest, ABlastSendsTheCatsItNamesToItsAlarmPoint) {
+  Start();
+  PlacePlayer(9, 9);
+  PlaceCat(-8, -6, 0);
+  cat->ActivateCat();
+  world.Step();
+  ASSERT_TRUE(world.StepUntil([&] { return !cat->IsLookAround(); }, 120)) << "the look-around at the start of the route";
+  np::GameObject* point = world.CreateObject("BlastAlarmPoint");
+  point->transform().SetPosition(np::Vec3(-6, 0, -2));
+  auto* blast = world.CreateObject("Blast")->AddComponent<BlastEffects>();
+  blast->_alarmPoint = point;
+  blast->_alarmListeners.emplace_back(cat);
+  blast->RunBlast();
+  EXPECT_TRUE(cat->IsAlarm());
+  EXPECT_LT(glm::length(cat->CurrentPatrolPoint() - np::Vec3(-6, 0, -2)), 1e-3f);
 }
 
 TEST_F(EnemyTest, ANoiseWithinItsRadiusSendsTheCatThere) {
