@@ -103,12 +103,12 @@ def compact(obj):
     return json.dumps(obj, separators=(", ", ": "))
 
 
-def write_controller(cat, clips, spec, path):
+def write_controller(cat, clips, wiring, path):
     states = []
     for name, (length, loop, fn) in clips.items():
         states.append({"name": name, "loop": loop, "clip": make_clip(cat, length, loop, fn)})
-    doc = {"parameters": spec["parameters"], "defaultState": "Idle", "states": states,
-           "transitions": spec["transitions"]}
+    doc = {"parameters": wiring["parameters"], "defaultState": "Idle", "states": states,
+           "transitions": wiring["transitions"]}
     lines = ["// " + HEADERS[cat.p["name"]], "{", '  "parameters": ' + compact(doc["parameters"]) + ",",
              '  "defaultState": "Idle",', '  "states": [']
     for i, s in enumerate(states):
@@ -190,12 +190,12 @@ def main():
     root = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
     for d in ("models/cats", "templates/cats", "materials/cats"):
         os.makedirs(os.path.join(root, d), exist_ok=True)
-    for kind, params, clips, spec in (("pet", PET, pet_clips, PET_CONTROLLER), ("enemy", ENEMY, enemy_clips, ENEMY_CONTROLLER)):
+    for kind, params, clips, wiring in (("pet", PET, pet_clips, PET_CONTROLLER), ("enemy", ENEMY, enemy_clips, ENEMY_CONTROLLER)):
         cat = Cat(params)
         mesh = build_mesh(cat)
         name = params["name"]
         write_skinned_glb(mesh, cat, os.path.join(root, "models", "cats", f"{name}.glb"))
-        write_controller(cat, clips(cat), spec, os.path.join(root, "animation", f"{name}.controller.json"))
+        write_controller(cat, clips(cat), wiring, os.path.join(root, "animation", f"{name}.controller.json"))
         write_template(cat, kind, os.path.join(root, "templates", "cats", f"{name}_body.json"))
         print(f"{name}: {len(mesh.pos)} vertices, {mesh.triangle_count()} triangles, {len(cat.order)} bones")
     for name, m in MATERIALS.items():
