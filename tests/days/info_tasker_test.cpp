@@ -9,25 +9,12 @@
 #include "items/core/tools.hpp"
 #include "items/doors/code_safe.hpp"
 #include "pet/cat_pet.hpp"
-#include "player/day_cycle.hpp"
 #include "session/game_session_data.hpp"
+#include "support/four_days.hpp"
 #include "support/test_world.hpp"
 
 namespace nightpaw {
 namespace {
-
-class FourDays : public DayCycle {
- public:
-  int TotalDays() const override { return 4; }
-  bool IsNewDay() const override { return false; }
-  void CreateNewDay() override {
-    ++GameSessionData::CurrentDay;
-    NextDay.Raise();
-  }
-  void ContinueDay() override {}
-  void DayOver() override {}
-  void ShowAdForGhostPlayer() override {}
-};
 
 class RotatingDoor : public np::Component, public IRotateEndEventer {};
 
@@ -35,7 +22,7 @@ class InfoTaskerTest : public np::test::WorldTest {
  protected:
   InfoTaskerTest() {
     GameSessionData::Reset();
-    days = world.CreateObject("Days")->AddComponent<FourDays>();
+    days = world.CreateObject("Days")->AddComponent<test::FourDays>();
     cat = world.CreateObject("Cat")->AddComponent<CatPet>();
     storage = world.CreateObject("StorageTrigger")->AddComponent<TriggerEventer>();
     door = world.CreateObject("CraftDoor")->AddComponent<RotatingDoor>();
@@ -54,7 +41,7 @@ class InfoTaskerTest : public np::test::WorldTest {
     world.Step();
     return tasker;
   }
-  FourDays* days;
+  test::FourDays* days;
   CatPet* cat;
   TriggerEventer* storage;
   RotatingDoor* door;

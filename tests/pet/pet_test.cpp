@@ -23,8 +23,8 @@
 #include "pet/cat_pet_mover.hpp"
 #include "pet/searchers.hpp"
 #include "pet/toys.hpp"
-#include "player/day_cycle.hpp"
 #include "session/game_session_data.hpp"
+#include "support/four_days.hpp"
 #include "support/test_world.hpp"
 
 namespace nightpaw {
@@ -41,19 +41,6 @@ np::AssetRef<np::AudioClip> ClipRef(const std::string& name) {
   return ref;
 }
 
-class FourDays : public DayCycle {
- public:
-  int TotalDays() const override { return 4; }
-  bool IsNewDay() const override { return false; }
-  void CreateNewDay() override {
-    ++GameSessionData::CurrentDay;
-    NextDay.Raise();
-  }
-  void ContinueDay() override {}
-  void DayOver() override {}
-  void ShowAdForGhostPlayer() override {}
-};
-
 class Music : public np::Component, public IMusicSource {};
 
 class PetTest : public np::test::WorldTest {
@@ -61,7 +48,7 @@ class PetTest : public np::test::WorldTest {
   PetTest() : rec(world.GetSystem<np::AudioSystem>().UseRecordingBackend()) {
     GameSessionData::Reset();
     GameSessionData::CurrentDay = 2;
-    days = world.CreateObject("Days")->AddComponent<FourDays>();
+    days = world.CreateObject("Days")->AddComponent<test::FourDays>();
   }
   ~PetTest() override { GameSessionData::Reset(); }
 
@@ -177,7 +164,7 @@ class PetTest : public np::test::WorldTest {
   }
 
   np::RecordingAudioBackend& rec;
-  FourDays* days = nullptr;
+  test::FourDays* days = nullptr;
   CatPet* pet = nullptr;
   CatPetDayEventsController* controller = nullptr;
   CatPetNavigator* navigator = nullptr;

@@ -9,8 +9,8 @@
 #include "items/doors/door.hpp"
 #include "pet/cat_points.hpp"
 #include "pet/toys.hpp"
-#include "player/day_cycle.hpp"
 #include "session/game_session_data.hpp"
+#include "support/four_days.hpp"
 #include "support/test_world.hpp"
 
 namespace nightpaw {
@@ -23,26 +23,13 @@ class KeyBunch : public np::Component, public Tasker {
   std::string GetTask() override { return "task_key_bunch"; }
 };
 
-class Days : public DayCycle {
- public:
-  int TotalDays() const override { return 4; }
-  bool IsNewDay() const override { return false; }
-  void CreateNewDay() override {
-    ++GameSessionData::CurrentDay;
-    NextDay.Raise();
-  }
-  void ContinueDay() override {}
-  void DayOver() override {}
-  void ShowAdForGhostPlayer() override {}
-};
-
 class PetDoorTest : public np::test::WorldTest {
  protected:
   PetDoorTest() { GameSessionData::Reset(); }
   ~PetDoorTest() override { GameSessionData::Reset(); }
   void Make(int day) {
     GameSessionData::CurrentDay = day;
-    days = world.CreateObject("Days")->AddComponent<Days>();
+    days = world.CreateObject("Days")->AddComponent<test::FourDays>();
     np::GameObject* k = world.CreateObject("KeyBunch");
     keys = k->AddComponent<KeyBunch>();
     keysAdapter = k->AddComponent<TaskAdapter>();
@@ -64,7 +51,7 @@ class PetDoorTest : public np::test::WorldTest {
     d->SetActive(true);
     world.StepFrames(2);
   }
-  Days* days = nullptr;
+  test::FourDays* days = nullptr;
   KeyBunch* keys = nullptr;
   TaskAdapter* keysAdapter = nullptr;
   TaskAdapter* handlerAdapter = nullptr;
