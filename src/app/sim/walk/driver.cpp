@@ -272,20 +272,28 @@ void Driver::TurnTowards(InputSystem& input, float yawError, float pitchError) {
   hands_.Turn(world, input, turn(yawError), turn(pitchError), DegreesPerPixel(), touch);
 }
 
-Driver::Done Driver::Goto(const Step& step, InputSystem& input, double elapsed) {
-  World& world = World::Current();
-  auto* fps = player_.controller(world);
-  GameObject* target = Target(step.args[0]);
+// The player's controller and the step's target when the player can be moved towards it; none
+// (with the reason kept for the report) while there is no player, no target, or the player is held.
+nightpaw::FPSControllerPlayer* Driver::PlayerFreeToMove(const Step& step, InputSystem& input, GameObject*& target) {
+  auto* fps = player_.controller(World::Current());
+  target = Target(step.args[0]);
   if (!fps) {
     why_ = "no player in this scene";
-    return Done::No;
+    return nullptr;
   }
-  if (!target) return Done::No;
+  if (!target) return nullptr;
   if (fps->IsBlockPlayer()) {
     why_ = "the player is held still (a cut scene or a window)";
     hands_.Stick(input, Vec2(0));
-    return Done::No;
+    return nullptr;
   }
+  return fps;
+}
+
+Driver::Done Driver::Goto(const Step& step, InputSystem& input, double elapsed) {
+  GameObject* target = nullptr;
+  auto* fps = PlayerFreeToMove(step, input, target);
+  if (!fps) return Done::No;
   const Vec3 body = fps->transform().position();
   const Vec3 goal = target->transform().position();
   if (phase_ == 0 || corner_ >= corners_.size()) {
@@ -354,19 +362,9 @@ Driver::Done Driver::Goto(const Step& step, InputSystem& input, double elapsed) 
 }
 
 Driver::Done Driver::Climb(const Step& step, InputSystem& input, double elapsed) {
-  World& world = World::Current();
-  auto* fps = player_.controller(world);
-  GameObject* target = Target(step.args[0]);
-  if (!fps) {
-    why_ = "no player in this scene";
-    return Done::No;
-  }
-  if (!target) return Done::No;
-  if (fps->IsBlockPlayer()) {
-    why_ = "the player is held still (a cut scene or a window)";
-    hands_.Stick(input, Vec2(0));
-    return Done::No;
-  }
+  GameObject* target = nullptr;
+  auto* fps = PlayerFreeToMove(step, input, target);
+  if (!fps) return Done::No;
   // Holding on: done when the hands let go at an end, or when the body stops moving at a top
   // it keeps holding on to.
   if (phase_ == 0 && fps->IsClimbing()) {
