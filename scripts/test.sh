@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs what is needed, builds, and runs every test: the release build, the sanitizer build, then
-# the build with clang (the compiler the phones use), each with warnings as errors.
+# the build with clang and libc++ (the compiler and standard library the phones use), each with warnings as errors.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
