@@ -23,8 +23,20 @@ function(np_module name)
   target_compile_options(np_${name} PRIVATE ${NIGHTPAW_WARNINGS})
   target_include_directories(np_${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(np_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_BACKENDS})
-  target_precompile_headers(np_${name} PRIVATE "${CMAKE_SOURCE_DIR}/src/engine/core/pch.hpp")
+  np_use_pch(np_${name})
   set_property(GLOBAL APPEND PROPERTY NIGHTPAW_MODULES np_${name})
+endfunction()
+
+# np_use_pch(<target>): the engine's precompiled header, built once (by np_core, the first module)
+# and shared by every library of the engine and the game: one header instead of one per target.
+# Targets that share it keep the same compile options; their own include folders and definitions
+# do not reach into the header.
+function(np_use_pch target)
+  if(target STREQUAL "np_core")
+    target_precompile_headers(np_core PRIVATE "${CMAKE_SOURCE_DIR}/src/engine/core/pch.hpp")
+  else()
+    target_precompile_headers(${target} REUSE_FROM np_core)
+  endif()
 endfunction()
 
 # Collects the given modules and every module they depend on, dependencies last.
@@ -70,7 +82,7 @@ function(np_test name)
     np_link_all_modules(test_${name})
   endif()
   target_link_libraries(test_${name} PRIVATE np_testsupport GTest::gtest GTest::gmock ${ARG_LIBS})
-  target_precompile_headers(test_${name} PRIVATE "${CMAKE_SOURCE_DIR}/src/engine/core/pch.hpp")
+  target_precompile_headers(test_${name} REUSE_FROM np_testsupport)  # the tests' header, with GoogleTest
   gtest_discover_tests(test_${name}
     WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
     PROPERTIES ENVIRONMENT "NIGHTPAW_ASSETS=${CMAKE_SOURCE_DIR}/assets;NIGHTPAW_GENERATED=${NIGHTPAW_GENERATED_DIR};ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy"

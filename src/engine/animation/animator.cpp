@@ -321,7 +321,7 @@ void Animator::CallEvent(const AnimationEvent& e) {
     const OperationInfo* op = t ? t->FindOperation(e.function) : nullptr;
     if (!op) continue;
     called = true;
-    op->call(*c, e.args);
+    op->Call(*c, e.args);
   }
   if (!called) {
     std::string message = "Animation event \"" + e.function + "\" found no operation on \"" + gameObject().name() + "\"";

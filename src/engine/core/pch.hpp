@@ -1,4 +1,5 @@
-// Precompiled header shared by every module: the standard library and the maths types.
+// Precompiled header shared by every module: the standard library, the maths types and the JSON
+// library (most sources include it through the type registry).
 #pragma once
 #include <algorithm>
 #include <array>
@@ -20,4 +21,5 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 #include <glm/gtc/quaternion.hpp>

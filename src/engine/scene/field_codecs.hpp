@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.hpp"
+#include "engine/scene/field_access.hpp"
 #include "engine/core/types.hpp"
 #include "engine/scene/field_types.hpp"
 
@@ -430,8 +431,9 @@ struct RecordFieldInfo {
   std::string name;
   std::string typeName;
   bool required = false;
-  std::function<bool(void*, const nlohmann::json&, LoadContext&)> read;
-  std::function<void(const void*, nlohmann::json&, SaveContext&)> write;
+  FieldAccess access;
+  bool Read(void* record, const nlohmann::json& v, LoadContext& ctx) const { return access.Read(record, v, ctx); }
+  void Write(const void* record, nlohmann::json& out, SaveContext& ctx) const { access.Write(record, out, ctx); }
 };
 
 struct RecordInfo {
@@ -486,12 +488,7 @@ class RecordBuilder {
     f.name = std::move(name);
     f.typeName = Codec::TypeName();
     f.required = required;
-    f.read = [member](void* record, const nlohmann::json& v, LoadContext& ctx) {
-      return Codec::Read(v, static_cast<T*>(record)->*member, ctx);
-    };
-    f.write = [member](const void* record, nlohmann::json& out, SaveContext& ctx) {
-      Codec::Write(static_cast<const T*>(record)->*member, out, ctx);
-    };
+    f.access = FieldAccess::Of<Codec, T, T>(member);
     info_.fields.push_back(std::move(f));
     return *this;
   }

@@ -70,7 +70,7 @@ ReadOutcome ReadFields(const RecordInfo& info, const nlohmann::json& v, void* ou
       continue;
     }
     NestedContext at(ctx, name);
-    if (!f->read(out, value, at)) {
+    if (!f->Read(out, value, at)) {
       r.complete = false;
       if (f->required) r.requiredOk = false;
     }
@@ -91,7 +91,7 @@ bool ReadRecordJson(const RecordInfo& info, const nlohmann::json& v, void* out, 
 
 void WriteRecordJson(const RecordInfo& info, const void* in, nlohmann::json& j, SaveContext& ctx) {
   j = nlohmann::json::object();
-  for (const auto& f : info.fields) f.write(in, j[f.name], ctx);
+  for (const auto& f : info.fields) f.Write(in, j[f.name], ctx);
 }
 
 namespace {

@@ -19,6 +19,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/scene/field_access.hpp"
 
 namespace np {
 
@@ -38,16 +39,19 @@ enum class OperationArg { None, Float, Int, Text, Sound, SoundList };
 struct FieldInfo {
   std::string name;
   std::string typeName;
+  FieldAccess access;
   // Reads a JSON value into the field; answers false with ctx errors on bad data.
-  std::function<bool(Component&, const nlohmann::json&, LoadContext&)> read;
+  bool Read(Component& c, const nlohmann::json& v, LoadContext& ctx) const { return access.Read(&c, v, ctx); }
   // Writes the field back (used to clone live objects).
-  std::function<void(const Component&, nlohmann::json&, SaveContext&)> write;
+  void Write(const Component& c, nlohmann::json& out, SaveContext& ctx) const { access.Write(&c, out, ctx); }
 };
 
 struct OperationInfo {
   std::string name;
   OperationArg arg = OperationArg::None;
-  std::function<void(Component&, const OperationArgs&)> call;
+  alignas(void*) unsigned char member[detail::kMemberBytes] = {};
+  void (*invoke)(Component&, const OperationArgs&, const unsigned char* member) = nullptr;
+  void Call(Component& c, const OperationArgs& args) const { invoke(c, args, member); }
 };
 
 struct TypeInfo {
@@ -56,8 +60,8 @@ struct TypeInfo {
   const TypeInfo* base = nullptr;  // resolved when the registry is first searched
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
-  std::function<std::unique_ptr<Component>()> create;  // empty for abstract types and interfaces
-  std::function<bool(const Component&)> matches;       // is this component of this type (or derived)?
+  std::unique_ptr<Component> (*create)() = nullptr;  // none for abstract types and interfaces
+  bool (*matches)(const Component&) = nullptr;        // is this component of this type (or derived)?
   uint8_t hooks = Component::kAllHooks;
   const std::type_info* cppType = nullptr;
 
@@ -97,40 +101,53 @@ class TypeBuilder {
   template <class F, class C>
   TypeBuilder& Field(std::string name, F C::*member);
 
+  // Operations that animation events and buttons call by name, one per argument kind.
   TypeBuilder& Operation(std::string name, void (T::*op)()) {
-    info_.operations.push_back({std::move(name), OperationArg::None,
-                                [op](Component& c, const OperationArgs&) { (static_cast<T&>(c).*op)(); }});
-    return *this;
+    return AddOperation(std::move(name), OperationArg::None, op, [](Component& c, const OperationArgs&, const unsigned char* m) {
+      (static_cast<T&>(c).*detail::LoadMember<void (T::*)()>(m))();
+    });
   }
   TypeBuilder& Operation(std::string name, void (T::*op)(float)) {
-    info_.operations.push_back({std::move(name), OperationArg::Float,
-                                [op](Component& c, const OperationArgs& a) { (static_cast<T&>(c).*op)(a.number); }});
-    return *this;
+    return AddOperation(std::move(name), OperationArg::Float, op, [](Component& c, const OperationArgs& a, const unsigned char* m) {
+      (static_cast<T&>(c).*detail::LoadMember<void (T::*)(float)>(m))(a.number);
+    });
   }
   TypeBuilder& Operation(std::string name, void (T::*op)(int)) {
-    info_.operations.push_back({std::move(name), OperationArg::Int, [op](Component& c, const OperationArgs& a) {
-                                  (static_cast<T&>(c).*op)(static_cast<int>(a.number));
-                                }});
-    return *this;
+    return AddOperation(std::move(name), OperationArg::Int, op, [](Component& c, const OperationArgs& a, const unsigned char* m) {
+      (static_cast<T&>(c).*detail::LoadMember<void (T::*)(int)>(m))(static_cast<int>(a.number));
+    });
   }
   TypeBuilder& Operation(std::string name, void (T::*op)(const std::string&)) {
-    info_.operations.push_back({std::move(name), OperationArg::Text,
-                                [op](Component& c, const OperationArgs& a) { (static_cast<T&>(c).*op)(a.text); }});
-    return *this;
+    return AddOperation(std::move(name), OperationArg::Text, op, [](Component& c, const OperationArgs& a, const unsigned char* m) {
+      (static_cast<T&>(c).*detail::LoadMember<void (T::*)(const std::string&)>(m))(a.text);
+    });
   }
   TypeBuilder& Operation(std::string name, void (T::*op)(std::shared_ptr<AudioClip>)) {
-    info_.operations.push_back({std::move(name), OperationArg::Sound, [op](Component& c, const OperationArgs& a) {
-                                  (static_cast<T&>(c).*op)(a.sounds.empty() ? nullptr : a.sounds.front());
-                                }});
-    return *this;
+    return AddOperation(std::move(name), OperationArg::Sound, op, [](Component& c, const OperationArgs& a, const unsigned char* m) {
+      (static_cast<T&>(c).*detail::LoadMember<void (T::*)(std::shared_ptr<AudioClip>)>(m))(a.sounds.empty() ? nullptr
+                                                                                                           : a.sounds.front());
+    });
   }
   TypeBuilder& Operation(std::string name, void (T::*op)(const std::vector<std::shared_ptr<AudioClip>>&)) {
-    info_.operations.push_back({std::move(name), OperationArg::SoundList,
-                                [op](Component& c, const OperationArgs& a) { (static_cast<T&>(c).*op)(a.sounds); }});
-    return *this;
+    using Op = void (T::*)(const std::vector<std::shared_ptr<AudioClip>>&);
+    return AddOperation(std::move(name), OperationArg::SoundList, op, [](Component& c, const OperationArgs& a, const unsigned char* m) {
+      (static_cast<T&>(c).*detail::LoadMember<Op>(m))(a.sounds);
+    });
   }
 
  private:
+  template <class Op>
+  TypeBuilder& AddOperation(std::string name, OperationArg arg, Op op,
+                            void (*invoke)(Component&, const OperationArgs&, const unsigned char*)) {
+    OperationInfo o;
+    o.name = std::move(name);
+    o.arg = arg;
+    detail::StoreMember(o.member, op);
+    o.invoke = invoke;
+    info_.operations.push_back(std::move(o));
+    return *this;
+  }
+
   TypeInfo& info_;
 };
 
@@ -143,11 +160,11 @@ struct TypeRegistrar {
     info->baseName = base ? base : "";
     if constexpr (std::is_base_of_v<Component, T>) {
       if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-        if (concrete) info->create = [] { return std::unique_ptr<Component>(new T()); };
+        if (concrete) info->create = []() -> std::unique_ptr<Component> { return std::unique_ptr<Component>(new T()); };
       }
       info->hooks = HooksOf<T>();
     }
-    info->matches = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    info->matches = [](const Component& c) -> bool { return dynamic_cast<const T*>(&c) != nullptr; };
     info->cppType = &typeid(T);
     TypeInfo& ref = TypeRegistry::Get().Add(std::move(info));
     Info() = &ref;
@@ -192,12 +209,7 @@ np::TypeBuilder<T>& np::TypeBuilder<T>::Field(std::string name, F C::*member) {
   FieldInfo f;
   f.name = std::move(name);
   f.typeName = FieldCodec<F>::TypeName();
-  f.read = [member](Component& c, const nlohmann::json& v, LoadContext& ctx) {
-    return FieldCodec<F>::Read(v, static_cast<T&>(c).*member, ctx);
-  };
-  f.write = [member](const Component& c, nlohmann::json& out, SaveContext& ctx) {
-    FieldCodec<F>::Write(static_cast<const T&>(c).*member, out, ctx);
-  };
+  f.access = FieldAccess::Of<FieldCodec<F>, T, Component>(member);
   info_.fields.push_back(std::move(f));
   return *this;
 }

@@ -379,7 +379,7 @@ class Builder final : public LoadContext {
         Error("unknown field \"" + key + "\" of " + type.name);
         continue;
       }
-      f->read(c, v, *this);
+      f->Read(c, v, *this);
     }
     field_.clear();
   }
@@ -712,7 +712,7 @@ class CloneWriter final : public SaveContext {
       json cj;
       cj["type"] = type->name;
       cj["enabled"] = c->enabled();
-      for (const FieldInfo* f : type->AllFields()) f->write(*c, cj[f->name], *this);
+      for (const FieldInfo* f : type->AllFields()) f->Write(*c, cj[f->name], *this);
       comps.push_back(std::move(cj));
     }
     out["components"] = std::move(comps);

@@ -58,7 +58,7 @@ std::vector<TypeListingEntry> ListTypes() {
         std::string value;
         if (instance) {
           nlohmann::json j;
-          f.write(*instance, j, ctx);
+          f.Write(*instance, j, ctx);
           value = j.dump();
         }
         put(e.fields, TypeListingEntry::Field{f.name, f.typeName, std::move(value), (*it)->name});

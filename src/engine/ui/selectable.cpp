@@ -22,7 +22,7 @@ void UiCall::Invoke() const {
   OperationArgs args;
   args.number = number;
   args.text = text;
-  op->call(*c, args);
+  op->Call(*c, args);
 }
 
 void Selectable::SetInteractable(bool on) {

@@ -213,7 +213,7 @@ bool TestCondition(World& world, PlayerProbe& player, const std::vector<std::str
   }
   nlohmann::json value;
   PathSaveContext context;
-  field->write(*component, value, context);
+  field->Write(*component, value, context);
   const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
   seen = w[2] + " = " + text;
   double number = 0;
