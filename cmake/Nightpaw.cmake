@@ -6,6 +6,9 @@ set(NIGHTPAW_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   list(APPEND NIGHTPAW_WARNINGS -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
 endif()
+# Test programs are light code over the optimised engine: optimising them hard costs more build
+# time than it saves in test time.
+set(NIGHTPAW_TEST_OPTIMIZE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
 set_property(GLOBAL PROPERTY NIGHTPAW_MODULES "")
 
 # np_module(<name> [DEPS targets...] [BACKENDS targets...])
@@ -74,7 +77,7 @@ endfunction()
 function(np_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LIBS" ${ARGN})
   add_executable(test_${name} ${ARG_SOURCES})
-  target_compile_options(test_${name} PRIVATE ${NIGHTPAW_WARNINGS})
+  target_compile_options(test_${name} PRIVATE ${NIGHTPAW_WARNINGS} ${NIGHTPAW_TEST_OPTIMIZE})
   target_include_directories(test_${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   if(ARG_DEPS)
     np_link_modules(test_${name} ${ARG_DEPS})
