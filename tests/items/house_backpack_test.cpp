@@ -2,10 +2,17 @@
 // out again.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+#include <utility>
+
 #include "engine/scene/scene_manager.hpp"
 #include "items/backpack/backpack.hpp"
 #include "items/containers/hide_givers.hpp"
 #include "days/day_event.hpp"
+#include "days/spawners.hpp"
+#include "engine/core/random.hpp"
+#include "items/containers/boxes.hpp"
 #include "items/core/pick_up_item.hpp"
 #include "items/core/tools.hpp"
 #include "items/doors/code_safe.hpp"
@@ -94,6 +101,38 @@ TEST_F(HouseBackPackTest, DaysOneAndTwoLoadTheirTasksAndTheDailyNote) {
     EXPECT_EQ(day->IsDoneForUse(), c.day == 1) << c.day;
     EXPECT_EQ(Find<NoteItem>("Kitchen/FridgeNote")->_note, c.note);  // no language manager: the key itself
   }
+}
+
+// The upturned cardboard box in the kitchen stands at one of three spots (its own or one of two
+// marked ones), over a paper box that only shows once it is lifted; the spots are gone afterwards.
+TEST_F(HouseBackPackTest, TheKitchenCoverStandsAtOneOfItsSpotsAndLiftedShowsThePaperBox) {
+  std::set<std::pair<int, int>> spots;
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
+    GameSessionData::Reset();
+    GameSessionData::CurrentDay = 1;
+    np::Random::Global().SetSeed(seed);
+    ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
+    world.StepFrames(3);
+    auto* cover = Find<BoxHider>("Days/Day1/Cover");
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->GetComponent<RandomSelfSpawner>(), nullptr) << "the spawner removes itself";
+    EXPECT_EQ(world.activeScene().Find("Days/Day1/CoverSpots"), nullptr) << "the spots go with it";
+    const np::Vec3 at = cover->transform().position();
+    spots.insert({static_cast<int>(std::lround(at.x * 10)), static_cast<int>(std::lround(at.z * 10))});
+
+    np::GameObject* box = world.activeScene().Find("Days/Day1/Cover/EnergyBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->activeInHierarchy());
+    ASSERT_TRUE(cover->TryUseItemHandPlayer(Find<HandPlayer>("Player")));
+    world.StepFrames(2);
+    EXPECT_TRUE(box->activeInHierarchy());
+    EXPECT_EQ(box->transform().parent(), nullptr) << "the paper box stays when the cover goes";
+    EXPECT_NEAR(glm::distance(box->transform().position(), at), 0.0f, 1e-3f);
+    EXPECT_EQ(world.activeScene().Find("Days/Day1/Cover"), nullptr);
+    EXPECT_NE(box->GetComponent<PapperBoxItem>(), nullptr);
+  }
+  EXPECT_EQ(spots.size(), 3u) << "twelve seeds between them use every spot";
+  EXPECT_EQ(np::Log::CountErrors(), 0) << np::Log::Entries().back().message;
 }
 
 }  // namespace
