@@ -356,6 +356,43 @@ def waste_bin():
     return m
 
 
+def crate():
+    """A small wooden crate nailed shut, 0.46 by 0.34 by 0.4: slats with gaps on every side round a
+    dark inside, corner posts; slot 0 the boards, 1 the inside seen through the gaps."""
+    m = ml.Mesh(2)
+    w, h, d = 0.46, 0.34, 0.4
+    m.add(box_on_floor((w - 0.03, h - 0.03, d - 0.03), 0, 1), (0, 0.015, 0), slot=1)
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            m.add(box_on_floor((0.035, h, 0.035), 0.003, 1), (sx * (w / 2 - 0.0175), 0, sz * (d / 2 - 0.0175)))
+    for k in range(3):
+        y = 0.02 + k * 0.11
+        for sz in (-1, 1):
+            m.add(box_on_floor((w - 0.07, 0.085, 0.014), 0.002, 1), (0, y, sz * (d / 2 - 0.007)))
+        for sx in (-1, 1):
+            m.add(box_on_floor((0.014, 0.085, d - 0.07), 0.002, 1), (sx * (w / 2 - 0.007), y, 0))
+    for k in range(4):
+        m.add(box_on_floor((w, 0.014, 0.085), 0.002, 1), (0, h - 0.014, -d / 2 + 0.05 + k * 0.1))
+    return m
+
+
+def plank():
+    """A board torn from a crate: 0.42 long, one end split into two uneven points."""
+    m = ml.Mesh(1)
+    m.add(box_on_floor((0.36, 0.014, 0.085), 0.002, 1), (-0.03, 0, 0))
+    m.add(box_on_floor((0.07, 0.014, 0.04), 0.002, 1), (0.18, 0, -0.022), yaw=-6)
+    m.add(box_on_floor((0.04, 0.014, 0.04), 0.002, 1), (0.165, 0, 0.022), yaw=8)
+    return m
+
+
+def mouse_hole():
+    """A mouse hole gnawed into the foot of a wall: a dark arch on the wall's face (its back on z 0,
+    facing +z), the lower half below the floor."""
+    m = ml.Mesh(1)
+    m.add(ml.rounded_box((0.12, 0.16, 0.006), 0.055, 4), (0, 0, 0.003))
+    return m
+
+
 def drawer():
     """A drawer front and box, pulled out along +z; slot 0 wood, slot 1 the handle."""
     m = ml.Mesh(2)
@@ -856,6 +893,9 @@ ITEMS = {
     "paper_box": (paper_box, ["cardboard", "fabric_white", "fabric_blue"], None, "a paper box of energy items"),
     "paper_box_open": (paper_box_open, ["cardboard"], None, "an opened paper box"),
     "bin": (waste_bin, ["metal_dark", "metal", "fabric_white"], None, "a kitchen bin"),
+    "crate": (crate, ["wood", "wood_dark"], None, "a small wooden crate"),
+    "plank": (plank, ["wood"], None, "a board of a broken crate"),
+    "mouse_hole": (mouse_hole, ["metal_dark"], None, "a mouse hole"),
     "drawer": (drawer, ["wood", "metal"], None, "a drawer of the storage shelves"),
     "cupboard": (cupboard, ["wood_dark", "metal"], ((1.06, 1.85, 0.62), (0, 0.925, -0.3)), "a tall cupboard"),
     "key_bunch": (key_bunch, ["metal"], None, "a bunch of keys"),
