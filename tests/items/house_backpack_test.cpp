@@ -252,5 +252,42 @@ TEST_F(HouseBackPackTest, TheThirdDaysBanknoteLiesAtOneOfItsThreePlaces) {
   EXPECT_EQ(np::Log::CountErrors(), 0) << np::Log::Entries().back().message;
 }
 
+// On the fourth day three of the tree's toys lie at one of three places each, and the fourth is in
+// the teddy on the bed: tearing the teddy open leaves it torn and gives the toy.
+TEST_F(HouseBackPackTest, TheFourthDaysTreeToysLieAtRandomPlacesAndOneIsInTheTeddy) {
+  std::map<std::string, std::set<std::pair<int, int>>> places;
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
+    GameSessionData::Reset();
+    GameSessionData::CurrentDay = 4;
+    np::Random::Global().SetSeed(seed);
+    np::Log::Clear();
+    ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
+    world.StepFrames(3);
+    EXPECT_EQ(world.activeScene().Find("Days/Day4/ToySpots"), nullptr) << "the spots go once the toys lie";
+    for (const char* toy : {"TreeToy0", "TreeToy1", "TreeToy2"}) {
+      np::GameObject* t = world.activeScene().Find(std::string("Days/Day4/") + toy);
+      ASSERT_NE(t, nullptr) << toy;
+      const np::Vec3 at = t->transform().position();
+      places[toy].insert({static_cast<int>(std::lround(at.x * 2)), static_cast<int>(std::lround(at.z * 2))});
+    }
+    if (seed > 1) continue;
+    np::GameObject* hidden = world.activeScene().Find("Days/Day4/TreeToy3");
+    np::GameObject* torn = world.activeScene().Find("Days/Day4/TornTeddy");
+    auto* teddy = Find<TeddyHideGiverBrokenItem>("Days/Day4/Teddy");
+    auto* hand = Find<HandPlayer>("Player");
+    ASSERT_TRUE(hidden && torn && teddy && hand);
+    EXPECT_FALSE(hidden->activeSelf());
+    EXPECT_FALSE(torn->activeSelf());
+    ASSERT_TRUE(teddy->TryUseItemHandPlayer(hand));
+    world.Step();
+    EXPECT_TRUE(torn->activeSelf());
+    EXPECT_FALSE(teddy->gameObject().activeSelf());
+    ASSERT_NE(hand->GetItemInHand(), nullptr);
+    EXPECT_EQ(&hand->GetItemInHand()->gameObject(), hidden);
+    EXPECT_EQ(np::Log::CountErrors(), 0) << np::Log::Entries().back().message;
+  }
+  for (const auto& [toy, seen] : places) EXPECT_EQ(seen.size(), 3u) << toy;
+}
+
 }  // namespace
 }  // namespace nightpaw

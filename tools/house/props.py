@@ -393,6 +393,32 @@ def mouse_hole():
     return m
 
 
+def teddy():
+    """A sitting teddy bear, 0.3 high, facing +z: body, head with ears and muzzle, four limbs; slot 0
+    the fur, 1 the eyes and nose."""
+    m = ml.Mesh(2)
+    m.add(ball(0.075), (0, 0.01, 0), scale=(1.0, 1.25, 0.9))
+    m.add(ball(0.06), (0, 0.18, 0.01))
+    for s in (-1, 1):
+        m.add(ball(0.022), (s * 0.045, 0.285, 0.0))
+        m.add(ball(0.03), (s * 0.075, 0.08, 0.03), scale=(0.8, 1.5, 0.8), roll=s * 25)
+        m.add(ball(0.032), (s * 0.045, 0.0, 0.06), scale=(0.85, 0.8, 1.6))
+        m.add(ball(0.009), (s * 0.022, 0.245, 0.057), slot=1)
+    m.add(ball(0.026), (0, 0.2, 0.055), scale=(1.1, 0.8, 0.9))
+    m.add(ball(0.008), (0, 0.222, 0.08), slot=1)
+    return m
+
+
+def torn_teddy():
+    """The teddy torn open: slumped, its seam split and the stuffing spilling out in front; slot 0
+    the fur, 1 the eyes, 2 the stuffing."""
+    m = ml.Mesh(3)
+    m.add(teddy(), (0, 0.045, 0), pitch=-70)
+    for k, (x, z, r) in enumerate(((0.0, 0.12, 0.03), (0.05, 0.16, 0.025), (-0.04, 0.18, 0.022), (0.02, 0.22, 0.018))):
+        m.add(ball(r), (x, 0.005, z), scale=(1.3, 0.7, 1.1), yaw=40 * k, slot=2)
+    return m
+
+
 def drawer():
     """A drawer front and box, pulled out along +z; slot 0 wood, slot 1 the handle."""
     m = ml.Mesh(2)
@@ -896,6 +922,8 @@ ITEMS = {
     "crate": (crate, ["wood", "wood_dark"], None, "a small wooden crate"),
     "plank": (plank, ["wood"], None, "a board of a broken crate"),
     "mouse_hole": (mouse_hole, ["metal_dark"], None, "a mouse hole"),
+    "teddy": (teddy, ["cardboard", "metal_dark"], None, "a teddy bear"),
+    "torn_teddy": (torn_teddy, ["cardboard", "metal_dark", "fabric_white"], None, "a torn teddy bear"),
     "drawer": (drawer, ["wood", "metal"], None, "a drawer of the storage shelves"),
     "cupboard": (cupboard, ["wood_dark", "metal"], ((1.06, 1.85, 0.62), (0, 0.925, -0.3)), "a tall cupboard"),
     "key_bunch": (key_bunch, ["metal"], None, "a bunch of keys"),
