@@ -152,6 +152,14 @@ TEST_F(Walkthrough, TheFirstDaysFindsAreStoredTakenOutEatenAndTheBedNamesWhatIsL
   EXPECT_LT(SavedDay(), 2) << run.output;
 }
 
+// The storage room's mouse hole through the player's input: refused with the bare hand, then the
+// stick with its wire hook, made at the craft table, fishes out the sewer key's piece.
+TEST_F(Walkthrough, TheStickWithItsWireHookFishesTheKeyPieceOutOfTheMouseHole) {
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/mouse_hole.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
 TEST_F(Walkthrough, TheFirstDaysWaterRunsFromTheFittedHandleToTheBottle) {
   const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/water_chain.walk\"");
   ASSERT_EQ(run.status, 0) << run.output;
