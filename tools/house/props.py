@@ -387,9 +387,10 @@ def plank():
 
 def mouse_hole():
     """A mouse hole gnawed into the foot of a wall: a dark arch on the wall's face (its back on z 0,
-    facing +z), the lower half below the floor."""
+    facing +z), the lower half below the floor. It stands just proud of the skirting board, which
+    would otherwise hide it."""
     m = ml.Mesh(1)
-    m.add(ml.rounded_box((0.12, 0.16, 0.006), 0.055, 4), (0, 0, 0.003))
+    m.add(ml.rounded_box((0.12, 0.18, 0.006), 0.055, 4), (0, 0, 0.019))
     return m
 
 
