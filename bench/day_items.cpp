@@ -1,6 +1,6 @@
 // A headless frame of the game scene on day 1 with every day-1 item active: the snacks and the
-// breakfast on the kitchen table, the energy bar and the run and drink buttons, the player
-// awake and running. Target: at most 0.5 ms. Run the release build:
+// breakfast on the kitchen table, the paper box from under the kitchen's cardboard box, the
+// energy bar and the run and drink buttons, the player awake and running. Target: at most 0.5 ms. Run the release build:
 //   build/release/bench/bench_day_items
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "items/containers/boxes.hpp"
 #include "items/energy/energy_items.hpp"
 #include "player/energy_controller.hpp"
 #include "session/game_session_data.hpp"
@@ -46,6 +47,9 @@ void BM_DayOneFrameWithItems(benchmark::State& state) {
     state.SkipWithError("the player never woke");
     return;
   }
+  // The paper box under the cardboard box joins the rest once the cover is lifted.
+  for (auto* cover : world->FindComponents<nightpaw::BoxHider>()) cover->ExecuteAction();
+  world->Step();
   energy->ToggleRunEnergy();
   double items = 0;
   for (auto* item : world->FindComponents<nightpaw::EnergyItem>()) items += item->isActiveAndEnabled() ? 1 : 0;

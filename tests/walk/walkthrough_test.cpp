@@ -142,6 +142,24 @@ TEST_F(Walkthrough, OnTheThirdDayTheWardrobeHidesThePlayerFromTheHouseCat) {
   EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
 }
 
+// The first day's finds through the player's input: the bag, the vase, drawers and bins into the
+// bag and out again, a run into the red, food from under a cardboard box, the piggy bank, and a bed
+// that refuses while the pet's day is still going on.
+TEST_F(Walkthrough, TheFirstDaysFindsAreStoredTakenOutEatenAndTheBedNamesWhatIsLeft) {
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/items_first_day.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+  EXPECT_LT(SavedDay(), 2) << run.output;
+}
+
+// The storage room's mouse hole through the player's input: refused with the bare hand, then the
+// stick with its wire hook, made at the craft table, fishes out the sewer key's piece.
+TEST_F(Walkthrough, TheStickWithItsWireHookFishesTheKeyPieceOutOfTheMouseHole) {
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/mouse_hole.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
 TEST_F(Walkthrough, TheFirstDaysWaterRunsFromTheFittedHandleToTheBottle) {
   const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/water_chain.walk\"");
   ASSERT_EQ(run.status, 0) << run.output;

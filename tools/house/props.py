@@ -258,6 +258,168 @@ def piggy_bank():
     return m
 
 
+def banknote():
+    """A banknote folded once and dropped flat: both halves rise a little from the fold; slot 0 the
+    paper, 1 the printed ovals."""
+    m = ml.Mesh(2)
+    for s in (-1, 1):
+        m.add(ml.rounded_box((0.08, 0.0012, 0.075), 0, 1), (s * 0.0398, 0.0034, 0), roll=s * 5)
+        oval = ml.lathe([(0, 0), (0.018, 0), (0.018, 0.0004), (0, 0.0004)], 12)
+        m.add(oval, (s * 0.046, 0.0046, 0), roll=s * 5, scale=(1, 1, 1.25), slot=1)
+    return m
+
+
+def _oriented_quad(m, pts, nrm, slot=0):
+    """A quad whose front faces along `nrm`, whatever order its corners came in."""
+    a, b, c, d = pts
+    e1, e2 = [b[k] - a[k] for k in range(3)], [d[k] - a[k] for k in range(3)]
+    cross = (e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0])
+    if sum(cross[k] * nrm[k] for k in range(3)) < 0:
+        a, b, c, d = a, d, c, b
+    idx = [m.vertex(q, nrm, (q[0] + q[1], q[2] + q[1])) for q in (a, b, c, d)]
+    m.quad(*idx, slot)
+
+
+def shard(radius=0.08, spread=1.1, thick=0.006, cut=0):
+    """A curved piece of broken porcelain: a patch of a thin round shell with a jagged outline,
+    lying on its outside, its lowest point on y 0. `cut` picks one of a few outlines."""
+    m = ml.Mesh(1)
+    n = 4
+    jag = (1.0, 0.7, 0.92, 0.62, 0.85, 0.78, 1.0)
+    centre = (0.0, radius, 0.0)
+
+    def point(i, j, r):
+        u, v = (i / n - 0.5) * spread, (j / n - 0.5) * spread
+        if i in (0, n) or j in (0, n):
+            k = jag[(i * 3 + j * 5 + cut) % len(jag)]
+            u, v = u * k, v * k
+        return (r * math.sin(u) * math.cos(v), radius - r * math.cos(u) * math.cos(v), r * math.sin(v))
+
+    def normal(q, sign):
+        d = ml._norm(ml._sub(q, centre))
+        return tuple(sign * c for c in d)
+
+    for r, sign in ((radius, 1), (radius - thick, -1)):
+        for i in range(n):
+            for j in range(n):
+                quad = [point(i, j, r), point(i + 1, j, r), point(i + 1, j + 1, r), point(i, j + 1, r)]
+                mid = tuple(sum(q[k] for q in quad) / 4 for k in range(3))
+                _oriented_quad(m, quad, normal(mid, sign))
+    # The broken edge all round, facing out of the patch.
+    ring = [(i, 0) for i in range(n)] + [(n, j) for j in range(n)] + [(i, n) for i in range(n, 0, -1)] + \
+           [(0, j) for j in range(n, 0, -1)]
+    for k, (i, j) in enumerate(ring):
+        i2, j2 = ring[(k + 1) % len(ring)]
+        a, b = point(i, j, radius), point(i2, j2, radius)
+        c, d = point(i2, j2, radius - thick), point(i, j, radius - thick)
+        mid = tuple((a[q] + b[q]) / 2 for q in range(3))
+        out = ml._norm((mid[0], 0.0, mid[2]))
+        _oriented_quad(m, [a, b, c, d], out)
+    return m
+
+
+def paper_box():
+    """A closed cardboard box of energy drinks and snacks, 0.4 by 0.3 by 0.3: the flaps meet along
+    a taped seam on top and a printed label runs round the side; slot 0 card, 1 tape, 2 label."""
+    m = ml.Mesh(3)
+    m.add(box_on_floor((0.4, 0.29, 0.3), 0.004, 1))
+    for s in (-1, 1):
+        m.add(box_on_floor((0.2, 0.006, 0.3), 0.002, 1), (s * 0.1, 0.29, 0), roll=-s * 1.2)
+    m.add(box_on_floor((0.05, 0.002, 0.31), 0, 1), (0, 0.295, 0), slot=1)
+    for z in (-0.151, 0.151):
+        m.add(box_on_floor((0.05, 0.08, 0.002), 0, 1), (0, 0.215, z), slot=1)
+    m.add(box_on_floor((0.402, 0.07, 0.302), 0, 1), (0, 0.09, 0), slot=2)
+    return m
+
+
+def paper_box_open():
+    """The same box torn open: a tray of low walls whose flaps fall outwards; slot 0 card."""
+    m = ml.Mesh(1)
+    m.add(box_on_floor((0.4, 0.012, 0.3), 0, 1))
+    for s in (-1, 1):
+        m.add(box_on_floor((0.006, 0.09, 0.3), 0, 1), (s * 0.197, 0, 0))
+        m.add(box_on_floor((0.388, 0.09, 0.006), 0, 1), (0, 0, s * 0.147))
+        m.add(box_on_floor((0.006, 0.14, 0.29), 0, 1), (s * 0.26, 0.04, 0), roll=s * 60)
+        m.add(box_on_floor((0.38, 0.13, 0.006), 0, 1), (0, 0.045, s * 0.2), pitch=-s * 55)
+    return m
+
+
+def waste_bin():
+    """A kitchen pedal bin, 0.48 high, open at the top with crumpled paper inside: slot 0 the body,
+    1 the rim and pedal, 2 the rubbish."""
+    m = ml.Mesh(3)
+    m.add(ml.lathe([(0, 0), (0.125, 0), (0.13, 0.01), (0.15, 0.46), (0.145, 0.46), (0.126, 0.3), (0, 0.3)], 16))
+    m.add(ml.lathe([(0.143, 0.455), (0.162, 0.462), (0.162, 0.48), (0.144, 0.48)], 16), slot=1)
+    m.add(box_on_floor((0.09, 0.02, 0.07), 0.006, 1), (0, 0.015, 0.15), slot=1)
+    for k, (x, z, r) in enumerate(((-0.05, 0.03, 0.05), (0.05, -0.02, 0.06), (0.0, 0.07, 0.04), (0.04, 0.06, 0.035))):
+        m.add(ball(r), (x, 0.3 + 0.01 * k, z), scale=(1.1, 0.75, 0.9), yaw=37 * k, slot=2)
+    return m
+
+
+def crate():
+    """A small wooden crate nailed shut, 0.46 by 0.34 by 0.4: slats with gaps on every side round a
+    dark inside, corner posts; slot 0 the boards, 1 the inside seen through the gaps."""
+    m = ml.Mesh(2)
+    w, h, d = 0.46, 0.34, 0.4
+    m.add(box_on_floor((w - 0.03, h - 0.03, d - 0.03), 0, 1), (0, 0.015, 0), slot=1)
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            m.add(box_on_floor((0.035, h, 0.035), 0.003, 1), (sx * (w / 2 - 0.0175), 0, sz * (d / 2 - 0.0175)))
+    for k in range(3):
+        y = 0.02 + k * 0.11
+        for sz in (-1, 1):
+            m.add(box_on_floor((w - 0.07, 0.085, 0.014), 0.002, 1), (0, y, sz * (d / 2 - 0.007)))
+        for sx in (-1, 1):
+            m.add(box_on_floor((0.014, 0.085, d - 0.07), 0.002, 1), (sx * (w / 2 - 0.007), y, 0))
+    for k in range(4):
+        m.add(box_on_floor((w, 0.014, 0.085), 0.002, 1), (0, h - 0.014, -d / 2 + 0.05 + k * 0.1))
+    return m
+
+
+def plank():
+    """A board torn from a crate: 0.42 long, one end split into two uneven points."""
+    m = ml.Mesh(1)
+    m.add(box_on_floor((0.36, 0.014, 0.085), 0.002, 1), (-0.03, 0, 0))
+    m.add(box_on_floor((0.07, 0.014, 0.04), 0.002, 1), (0.18, 0, -0.022), yaw=-6)
+    m.add(box_on_floor((0.04, 0.014, 0.04), 0.002, 1), (0.165, 0, 0.022), yaw=8)
+    return m
+
+
+def mouse_hole():
+    """A mouse hole gnawed into the foot of a wall: a dark arch on the wall's face (its back on z 0,
+    facing +z), the lower half below the floor. It stands just proud of the skirting board, which
+    would otherwise hide it."""
+    m = ml.Mesh(1)
+    m.add(ml.rounded_box((0.12, 0.18, 0.006), 0.055, 4), (0, 0, 0.019))
+    return m
+
+
+def teddy():
+    """A sitting teddy bear, 0.3 high, facing +z: body, head with ears and muzzle, four limbs; slot 0
+    the fur, 1 the eyes and nose."""
+    m = ml.Mesh(2)
+    m.add(ball(0.075), (0, 0.01, 0), scale=(1.0, 1.25, 0.9))
+    m.add(ball(0.06), (0, 0.18, 0.01))
+    for s in (-1, 1):
+        m.add(ball(0.022), (s * 0.045, 0.285, 0.0))
+        m.add(ball(0.03), (s * 0.075, 0.08, 0.03), scale=(0.8, 1.5, 0.8), roll=s * 25)
+        m.add(ball(0.032), (s * 0.045, 0.0, 0.06), scale=(0.85, 0.8, 1.6))
+        m.add(ball(0.009), (s * 0.022, 0.245, 0.057), slot=1)
+    m.add(ball(0.026), (0, 0.2, 0.055), scale=(1.1, 0.8, 0.9))
+    m.add(ball(0.008), (0, 0.222, 0.08), slot=1)
+    return m
+
+
+def torn_teddy():
+    """The teddy torn open: slumped, its seam split and the stuffing spilling out in front; slot 0
+    the fur, 1 the eyes, 2 the stuffing."""
+    m = ml.Mesh(3)
+    m.add(teddy(), (0, 0.045, 0), pitch=-70)
+    for k, (x, z, r) in enumerate(((0.0, 0.12, 0.03), (0.05, 0.16, 0.025), (-0.04, 0.18, 0.022), (0.02, 0.22, 0.018))):
+        m.add(ball(r), (x, 0.005, z), scale=(1.3, 0.7, 1.1), yaw=40 * k, slot=2)
+    return m
+
+
 def drawer():
     """A drawer front and box, pulled out along +z; slot 0 wood, slot 1 the handle."""
     m = ml.Mesh(2)
@@ -752,6 +914,17 @@ ITEMS = {
     "backpack": (backpack, ["fabric_green", "fabric_blue"], None, "the player's backpack"),
     "snack": (snack, ["fabric_red"], None, "a packet of snacks"),
     "piggy_bank": (piggy_bank, ["porcelain"], None, "the piggy bank"),
+    "banknote": (banknote, ["fabric_green", "wood_dark"], None, "a banknote"),
+    "shard": (shard, ["porcelain"], None, "a shard of broken porcelain"),
+    "cardboard_box": (lambda: floor_box(0.5, 0.4, 0.42), ["cardboard"], None, "an upturned cardboard box"),
+    "paper_box": (paper_box, ["cardboard", "fabric_white", "fabric_blue"], None, "a paper box of energy items"),
+    "paper_box_open": (paper_box_open, ["cardboard"], None, "an opened paper box"),
+    "bin": (waste_bin, ["metal_dark", "metal", "fabric_white"], None, "a kitchen bin"),
+    "crate": (crate, ["wood", "wood_dark"], None, "a small wooden crate"),
+    "plank": (plank, ["wood"], None, "a board of a broken crate"),
+    "mouse_hole": (mouse_hole, ["metal_dark"], None, "a mouse hole"),
+    "teddy": (teddy, ["cardboard", "metal_dark"], None, "a teddy bear"),
+    "torn_teddy": (torn_teddy, ["cardboard", "metal_dark", "fabric_white"], None, "a torn teddy bear"),
     "drawer": (drawer, ["wood", "metal"], None, "a drawer of the storage shelves"),
     "cupboard": (cupboard, ["wood_dark", "metal"], ((1.06, 1.85, 0.62), (0, 0.925, -0.3)), "a tall cupboard"),
     "key_bunch": (key_bunch, ["metal"], None, "a bunch of keys"),

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
@@ -81,6 +83,9 @@ UIPlaceInBackPack* UIPlaceContainer::CreatePlace() {
     return nullptr;
   }
   np::GameObject* made = np::Instantiate(_uIPlaceInBackPackPrefab, &transform());
+  // Numbered in the order they were made, so each keeps a name of its own while the places move
+  // round as items are taken out.
+  if (made) made->SetName(made->name() + std::to_string(transform().childCount() - 1));
   auto* place = made ? made->GetComponent<UIPlaceInBackPack>() : nullptr;
   if (made && !place) {
     np::Log::Error("UIPlaceContainer on \"", gameObject().name(), "\": the place template has no UIPlaceInBackPack");

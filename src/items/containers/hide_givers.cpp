@@ -298,8 +298,15 @@ void MouseHollHideGiverItem::GiveItem() {
     AfterSearch();
     return;
   }
+  _isSearching = true;
   stick->EndAnimation.Subscribe(this, &MouseHollHideGiverItem::OnEndAnimation);
   stick->ShowAnimation();
+}
+
+void MouseHollHideGiverItem::AfterGivenAction() {
+  // While the stick is still in the hole the hole must stay: the end of the animation finishes
+  // the search, and only then does the hole stop being an item.
+  if (!_isSearching) HideGiverPicableItem::AfterGivenAction();
 }
 
 void MouseHollHideGiverItem::OnEndAnimation() {
@@ -318,6 +325,10 @@ void MouseHollHideGiverItem::AfterSearch() {
   if (auto* point = _pointForStartAnimation.Get()) np::Destroy(point);
   if (auto* particle = GetComponentInChildren<np::ParticleSystem>()) particle->gameObject().SetActive(false);
   if (auto* box = GetComponent<np::BoxCollider>()) np::Destroy(box);
+  if (_isSearching) {
+    _isSearching = false;
+    HideGiverPicableItem::AfterGivenAction();
+  }
 }
 
 void MouseHollHideGiverItem::ActionForEmptyItem() {

@@ -184,6 +184,7 @@ class MouseHollHideGiverItem : public HideGiverPicableItem {
   np::Ref<np::GameObject> _pointForStartAnimation;
 
   void GiveItem() override;
+  void AfterGivenAction() override;
   void ActionForEmptyItem() override;
   std::string CheckDoneTasks() override;
 
@@ -193,6 +194,7 @@ class MouseHollHideGiverItem : public HideGiverPicableItem {
   np::Ref<StickAnimationController> _animation;
   np::Ref<np::GameObject> _hiddenHeld;
   bool _isEmptyStatus = false;
+  bool _isSearching = false;
 };
 
 // Put on an item hidden in a random container: it moves there and the container holds it.
