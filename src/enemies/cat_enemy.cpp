@@ -51,11 +51,16 @@ const std::vector<CatEmemy*>& CatEmemy::All() { return Cats(); }
 void CatEmemy::Awake() {
   Cats().push_back(this);
   _agent = GetComponent<np::NavMeshAgent>();
-  _animator = GetComponentInChildren<np::Animator>();
   _audioSource = GetComponent<np::AudioSource>();
   if (auto* manager = _difficultyManager.Get())
     manager->CreatingSetting.Subscribe(this, &CatEmemy::OnCreatingSetting);
   PlayerNoise::Made().Subscribe(this, &CatEmemy::HearNoise);
+}
+
+np::Animator* CatEmemy::CatAnimator() {
+  // The body is a child template that is not there yet when the cat itself wakes: found on first use.
+  if (!_animator) _animator = GetComponentInChildren<np::Animator>();
+  return _animator.Get();
 }
 
 void CatEmemy::OnDestroy() {
@@ -94,7 +99,7 @@ void CatEmemy::ApplyDifficulty(const DifficultyScriptableObj& mode, bool isGhost
   }
   DisableCat();
   if (auto* activator = GetComponent<ICatActivator>())
-    activator->PrepareCatForCutScene(_animator.Get(), _audioSource.Get(), *this);
+    activator->PrepareCatForCutScene(CatAnimator(), _audioSource.Get(), *this);
 }
 
 void CatEmemy::DisableCat() {
@@ -256,7 +261,7 @@ void CatEmemy::PatrolStep() {
 np::Routine CatEmemy::LookAround() {
   _isLookAround = true;
   SetWalk(false);
-  if (auto* animator = _animator.Get()) animator->SetTrigger("LookAround");
+  if (auto* animator = CatAnimator()) animator->SetTrigger("LookAround");
   if (auto* agent = _agent.Get(); agent && agent->enabled()) agent->ResetPath();
   _lookAroundLeft = _timeAlarmLookAround;
   while (_isLookAround) {
@@ -290,11 +295,11 @@ bool CatEmemy::SetDestination(np::Vec3 target) {
 }
 
 void CatEmemy::SetWalk(bool walk) {
-  if (auto* animator = _animator.Get()) animator->SetBool("Walk", walk);
+  if (auto* animator = CatAnimator()) animator->SetBool("Walk", walk);
 }
 
 void CatEmemy::SetRun(bool run) {
-  if (auto* animator = _animator.Get()) animator->SetBool("Run", run);
+  if (auto* animator = CatAnimator()) animator->SetBool("Run", run);
 }
 
 void CatEmemy::ResetState() {
@@ -375,18 +380,22 @@ void CatEmemy::AttackPlayer() {
     np::GameObject* look = _pointLookAttackTime.Get();
     brain->EnemyAttackPlayer(look ? look : (_eyesCatPoint.Get() ? _eyesCatPoint.Get() : &gameObject()));
   }
-  if (auto* animator = _animator.Get()) animator->SetTrigger("Attack");
+  if (auto* animator = CatAnimator()) animator->SetTrigger("Attack");
   Scream();
   StartRoutine(AttackHit());
 }
 
 np::Routine CatEmemy::AttackHit() {
   co_await np::Seconds(_attackHitDelay);
-  if (_isAttackState && !_attackHitDone) AttackEnd();
+  if (!_isAttackState || _attackHitDone) co_return;
+  np::Log::Warning("CatEmemy on \"", gameObject().name(), "\": the attack clip's hit event did not come within ", _attackHitDelay,
+                   " s; the pounce lands without it");
+  AttackEnd();
 }
 
 void CatEmemy::AttackEnd() {
-  if (_attackHitDone) return;
+  // Only the pounce under way lands; a stray event outside an attack does nothing.
+  if (!_isAttackState || _attackHitDone) return;
   _attackHitDone = true;
   if (auto* brain = _brainPlayer.Get()) brain->KillPlayer();
 }
@@ -414,7 +423,7 @@ void CatEmemy::KillCatForever() {
   _catKilled = true;
   if (auto* agent = _agent.Get(); agent && agent->enabled()) agent->ResetPath();
   DisableCat();
-  if (auto* animator = _animator.Get()) animator->SetTrigger("HitCat");
+  if (auto* animator = CatAnimator()) animator->SetTrigger("HitCat");
   Scream();
   CatKilled.Raise();
   EndOfChaseEnemy.Raise(*this);
@@ -457,6 +466,17 @@ void DoorCatOpenerTrigger::OnTriggerEnter(np::Collider& other) {
     cat->SetEnemyObstacle();
 }
 
+// ---- CatEnemyAnimationEvents ----
+
+CatEmemy* CatEnemyAnimationEvents::Cat() {
+  if (!_catEmemy) _catEmemy = GetComponentInParent<CatEmemy>();
+  return _catEmemy.Get();
+}
+
+void CatEnemyAnimationEvents::AttackEnd() {
+  if (CatEmemy* cat = Cat()) cat->AttackEnd();
+}
+
 // ---- StepsOnFeet ----
 
 void StepsOnFeet::Awake() {
@@ -480,6 +500,7 @@ void StepsOnFeet::OnStep() {
 }  // namespace nightpaw
 
 using nightpaw::CatEmemy;
+using nightpaw::CatEnemyAnimationEvents;
 using nightpaw::CatItemsTrigger;
 using nightpaw::DoorCatOpenerTrigger;
 using nightpaw::Enemy;
@@ -506,6 +527,7 @@ NP_REGISTER(CatEmemy, Component) {
       .Operation("Scream", &CatEmemy::Scream)
       .Operation("KillCatForever", &CatEmemy::KillCatForever);
 }
+NP_REGISTER(CatEnemyAnimationEvents, Component) { type.Operation("AttackEnd", &CatEnemyAnimationEvents::AttackEnd); }
 NP_REGISTER(CatItemsTrigger, Component) { type.Field("_catEmemy", &CatItemsTrigger::_catEmemy); }
 NP_REGISTER(DoorCatOpenerTrigger, Component) { type.Field("_catEmemy", &DoorCatOpenerTrigger::_catEmemy); }
 NP_REGISTER(StepsOnFeet, Component) {

@@ -79,8 +79,9 @@ class CatEmemy : public Enemy, public IBlastAlarmListener {
   float _stepInterval = 5;
   // The sight ray aims this far above the player's feet (the middle of the body).
   float _playerAimHeight = 0.9f;
-  // The pounce reaches the player this long after it starts when no clip event calls AttackEnd.
-  float _attackHitDelay = 0.6f;
+  // The attack clip's hit frame calls AttackEnd. Should that event never come (a clip without it,
+  // an animator switched off), the pounce still lands this long after it began, and says so.
+  float _attackHitDelay = 1.5f;
 
   void ApplyDifficulty(const DifficultyScriptableObj& mode, bool isGhost);
   void ActivateCat();
@@ -141,6 +142,7 @@ class CatEmemy : public Enemy, public IBlastAlarmListener {
   void SetRun(bool run);
   np::Vec3 PlayerPosition() const;
   np::Vec3 EyesPosition() const;
+  np::Animator* CatAnimator();
   np::Routine LookAround();
   np::Routine AttackHit();
 
@@ -200,6 +202,16 @@ class DoorCatOpenerTrigger : public np::Component {
  public:
   np::Ref<CatEmemy> _catEmemy;
   void OnTriggerEnter(np::Collider& other) override;
+};
+
+// On the cat's body, whose Animator plays the clips: their key-frame events reach the cat here.
+class CatEnemyAnimationEvents : public np::Component {
+ public:
+  void AttackEnd();
+
+ private:
+  CatEmemy* Cat();
+  np::Ref<CatEmemy> _catEmemy;
 };
 
 // A creature's footsteps the player hears: one of its clips on each step of the creature.
