@@ -7,6 +7,10 @@
 #include "days/days_manager.hpp"
 #include "enemies/cat_enemy.hpp"
 #include "enemies/patrol.hpp"
+#include "engine/core/log.hpp"
+#include "engine/physics/character_controller.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/animation/animator.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
@@ -95,6 +99,63 @@ TEST_F(HouseEnemyTest, SeenInTheHallChasedHiddenInTheWardrobeAndLost) {
   EXPECT_EQ(live->CurrentLiveCount(), lives);
   EXPECT_FALSE(state->IsVisiblePlayer());
   EXPECT_NEAR(state->transform().position().x, 8.6f, 0.3f) << "inside the wardrobe";
+}
+
+TEST_F(HouseEnemyTest, ThePounceLandsAtTheAttackClipsHitFrame) {
+  Start();
+  WakeTheCat();
+  const np::Vec3 hall = Anchor("House/Hallway/Anchors/Patrol1");
+  PlacePlayerAt(hall);
+  PlaceCat(hall + np::Vec3(0, 0, 2.5f), hall);
+  const int lives = live->CurrentLiveCount();
+  ASSERT_TRUE(world.StepUntil([&] { return cat->IsAttackState(); }, 120)) << "it pounces";
+  np::Log::Clear();
+  const double began = world.time().time;
+  auto* anim = cat->GetComponentInChildren<np::Animator>();
+  ASSERT_NE(anim, nullptr);
+  ASSERT_TRUE(world.StepUntil([&] { return live->CurrentLiveCount() < lives; }, 120));
+  EXPECT_EQ(anim->GetCurrentStateName(), "Attack") << "the body plays the pounce";
+  // The clip's event sits at 0.42 s of the pounce; the guard would wait 1.5 s.
+  EXPECT_LT(world.time().time - began, 0.7);
+  EXPECT_FALSE(np::Log::Contains("hit event did not come")) << "the clip's event, not the guard";
+}
+
+// The bed's frame stands 0.28 m above the floor: only a player lying flat gets under it.
+TEST_F(HouseEnemyTest, UnderTheBedOnlyLyingFlatTheCrawlingPlayerIsHiddenAndGetsBackUpOutside) {
+  Start();
+  auto* capsule = brain->GetComponent<np::CharacterController>();
+  const np::Vec3 side = Anchor("House/Bedroom/Anchors/BedSide");
+  const float floor = side.y;
+  auto crawl = [&](float dx) {
+    for (int i = 0; i < 60; ++i) {
+      capsule->Move(np::Vec3(dx / 60, 0, 0));
+      world.Step();
+    }
+  };
+  auto eyesAboveFloor = [&] { return brain->GetComponentInChildren<np::Camera>()->transform().position().y - floor; };
+  PlacePlayerAt(side);
+  crawl(-1.5f);
+  EXPECT_GT(state->transform().position().x, 2.1f) << "upright, the frame stops the body at the bed's side";
+  EXPECT_FALSE(fps->IsLying());
+  fps->Crounch();
+  ASSERT_TRUE(fps->IsCrounch());
+  crawl(-1.5f);
+  ASSERT_TRUE(fps->IsLying()) << "crouching by the bed, the player lies down";
+  EXPECT_LT(state->transform().position().x, 1.3f) << "and crawls under it";
+  EXPECT_LT(eyesAboveFloor(), 0.28f) << "the eyes under the frame";
+  EXPECT_FALSE(state->IsVisiblePlayer());
+  EXPECT_TRUE(state->PlayerInsideShelter());
+  fps->UnCrounch();
+  fps->Crounch();
+  EXPECT_TRUE(fps->IsLying()) << "no standing up under the bed";
+  crawl(1.8f);
+  EXPECT_FALSE(fps->IsLying()) << "out from under it, back to a crouch";
+  EXPECT_TRUE(fps->IsCrounch());
+  EXPECT_TRUE(state->IsVisiblePlayer());
+  EXPECT_FALSE(state->PlayerInsideShelter());
+  EXPECT_GT(eyesAboveFloor(), 0.8f);
+  fps->UnCrounch();
+  EXPECT_FALSE(fps->IsCrounch());
 }
 
 TEST_F(HouseEnemyTest, CaughtThreeTimesALifeEachTimeARespawnAndTheNightmareOnTheLast) {
