@@ -11,6 +11,7 @@
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
+#include "engine/physics/character_controller.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/scene/registry.hpp"
@@ -151,7 +152,12 @@ bool CatEmemy::CanSeePlayerAt(np::Vec3 playerPosition, float distanceSqrt) {
   auto* state = _statePlayer.Get();
   if (!state) return false;
   const np::Vec3 eyes = EyesPosition();
-  np::Vec3 toPlayer = playerPosition + np::Vec3(0, _playerAimHeight, 0) - eyes;
+  // The middle of the player's body as it is now: standing, crouching or lying flat, where a ray
+  // at a fixed height above the feet would pass over a low body.
+  if (!_playerCapsule) _playerCapsule = state->GetComponent<np::CharacterController>();
+  const np::CharacterController* capsule = _playerCapsule.Get();
+  const np::Vec3 aim = capsule ? capsule->center() : np::Vec3(0, _playerAimHeight, 0);
+  np::Vec3 toPlayer = playerPosition + aim - eyes;
   const float length = std::sqrt(LengthSqrt(toPlayer));
   const np::Vec3 direction = length < 0.00001f ? np::Vec3(0) : toPlayer / length;
   state->SetCanHidePlayer(distanceSqrt >= _inSightDistanceSqrt);

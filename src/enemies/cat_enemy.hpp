@@ -23,6 +23,7 @@
 namespace np {
 class Animator;
 class AudioSource;
+class CharacterController;
 class Collider;
 class NavMeshAgent;
 class Transform;
@@ -77,7 +78,7 @@ class CatEmemy : public Enemy, public IBlastAlarmListener {
   float _hearingRadiusSqrt = 10;
   float _stepLenght = 0.7f;
   float _stepInterval = 5;
-  // The sight ray aims this far above the player's feet (the middle of the body).
+  // The sight ray aims this far above the player's feet when the player has no capsule to aim at.
   float _playerAimHeight = 0.9f;
   // The attack clip's hit frame calls AttackEnd. Should that event never come (a clip without it,
   // an animator switched off), the pounce still lands this long after it began, and says so.
@@ -150,6 +151,7 @@ class CatEmemy : public Enemy, public IBlastAlarmListener {
   np::Ref<np::Animator> _animator;
   np::Ref<np::AudioSource> _audioSource;
   np::Ref<BrainPlayer> _brainPlayer;
+  np::Ref<np::CharacterController> _playerCapsule;
   np::Ref<PatrolPoint> _targetPatrolPoint;
   np::ObjectId _currentCatAlarmer;
 

@@ -158,6 +158,32 @@ TEST_F(HouseEnemyTest, UnderTheBedOnlyLyingFlatTheCrawlingPlayerIsHiddenAndGetsB
   EXPECT_FALSE(fps->IsCrounch());
 }
 
+// The sight ray aims at the middle of the body as it is: lying flat at the bed's edge (not yet
+// under it) the player is seen, hidden under it he is not.
+TEST_F(HouseEnemyTest, APlayerLyingAtTheBedsEdgeIsSeenAndUnderTheBedIsNot) {
+  Start();
+  auto* capsule = brain->GetComponent<np::CharacterController>();
+  const np::Vec3 side = Anchor("House/Bedroom/Anchors/BedSide");
+  auto crawlTo = [&](float x) {
+    for (int i = 0; i < 120 && state->transform().position().x > x; ++i) {
+      capsule->Move(np::Vec3(-0.02f, 0, 0));
+      world.Step();
+    }
+  };
+  PlacePlayerAt(side);
+  fps->Crounch();
+  crawlTo(1.95f);
+  ASSERT_TRUE(fps->IsLying());
+  ASSERT_TRUE(state->IsVisiblePlayer()) << "at the edge, not under the frame yet";
+  const np::Vec3 eyesOn(3.6f, side.y, 7.3f);
+  cat->transform().SetPositionAndRotation(eyesOn, np::LookRotation(np::Vec3(-1, 0, 0)));
+  const np::Vec3 player = state->transform().position();
+  const np::Vec3 d = player - eyesOn;
+  EXPECT_TRUE(cat->CanSeePlayerAt(player, glm::dot(d, d))) << "the ray finds the body on the floor";
+  crawlTo(1.2f);
+  EXPECT_FALSE(state->IsVisiblePlayer()) << "hidden under the bed";
+}
+
 TEST_F(HouseEnemyTest, CaughtThreeTimesALifeEachTimeARespawnAndTheNightmareOnTheLast) {
   Start();
   WakeTheCat();
