@@ -26,6 +26,8 @@ namespace nightpaw {
 namespace {
 
 constexpr float kSamePointSqrt = 1e-10f;
+// Getting this much closer (squared metres) to where it walks counts as progress.
+constexpr float kProgressSqrt = 0.05f;
 // A chase re-plans when the player has moved this far from the last destination.
 constexpr float kReplanDistanceSqrt = 0.25f * 0.25f;
 
@@ -247,11 +249,13 @@ void CatEmemy::PatrolStep() {
                           LengthSqrt(_currentPatrolPoint - target->Coord()) < kSamePointSqrt;
   if (!targetGone) {
     if (!target && !_isAlarm) return;  // an empty route: stay here
-    if (LengthSqrt(transform().position() - _currentPatrolPoint) > _stopDistance) {
+    const float leftSqrt = LengthSqrt(transform().position() - _currentPatrolPoint);
+    if (leftSqrt > _stopDistance && !StalledOnTheWay(leftSqrt)) {
       SetDestination(_currentPatrolPoint);
       return;
     }
   }
+  _wayBestSqrt = -1;
   auto* route = _catEnemyPatrolPointController.Get();
   _isPointForLookAround = route && route->IsFirstOrLastCurrentPointInPath();
   PatrolPoint* next = route ? route->GetNextPatrolPoint() : nullptr;
@@ -262,6 +266,21 @@ void CatEmemy::PatrolStep() {
   } else if (next) {
     SetDestination(_currentPatrolPoint);
   }
+}
+
+bool CatEmemy::StalledOnTheWay(float leftSqrt) {
+  // A place the path reaches but the cat's feet do not (it stalls at the foot of the stairs) would
+  // hold it there for good: after a while without getting closer it counts as reached.
+  if (_wayBestSqrt < 0 || leftSqrt < _wayBestSqrt - kProgressSqrt) {
+    _wayBestSqrt = leftSqrt;
+    _wayStalledFor = 0;
+    return false;
+  }
+  _wayStalledFor += np::Time::deltaTime();
+  if (_wayStalledFor < _stalledGiveUpTime) return false;
+  np::Log::Info("CatEmemy on \"", gameObject().name(), "\": no nearer to (", _currentPatrolPoint.x, ", ", _currentPatrolPoint.y, ", ",
+                _currentPatrolPoint.z, ") for ", _stalledGiveUpTime, " s; it looks about where it stands");
+  return true;
 }
 
 np::Routine CatEmemy::LookAround() {
@@ -314,12 +333,14 @@ void CatEmemy::ResetState() {
     if (auto* agent = _agent.Get()) agent->SetSpeed(_speedWalk);
     SetRun(false);
   }
+  if (_currentInSightDuration > 0) _wayBestSqrt = -1;  // the way back is measured afresh
   if (_currentInSightDuration > 0 || _chaseMusicAsked) _chaseMusicAsked = false;
   _currentInSightDuration = 0;
   if (auto* state = _statePlayer.Get()) state->SetCanHidePlayer(true);
 }
 
 void CatEmemy::ResetAlarm() {
+  _wayBestSqrt = -1;
   _isAlarm = false;
   _isPointForLookAround = false;
   _isLookAround = false;
@@ -346,6 +367,7 @@ void CatEmemy::Alarm(np::Vec3 position, np::Object* source) {
   if (_isAlarm && source && sourceId == _currentCatAlarmer) return;
   if (!CompletePathTo(position)) return;
   _currentPatrolPoint = position;
+  _wayBestSqrt = -1;
   _isAlarm = true;
   // An alarm cuts a look-around short: the cat sets off at once, and the end of the look-around
   // must not clear the alarm it has just taken.
@@ -421,6 +443,7 @@ void CatEmemy::SpawnToPosition(np::Vec3 position) {
     agent->Warp(position);
   }
   transform().SetPosition(position);
+  _wayBestSqrt = -1;
   _isAttackState = false;
 }
 
@@ -527,7 +550,8 @@ NP_REGISTER(CatEmemy, Component) {
       .Field("_stepLenght", &CatEmemy::_stepLenght)
       .Field("_stepInterval", &CatEmemy::_stepInterval)
       .Field("_playerAimHeight", &CatEmemy::_playerAimHeight)
-      .Field("_attackHitDelay", &CatEmemy::_attackHitDelay);
+      .Field("_attackHitDelay", &CatEmemy::_attackHitDelay)
+      .Field("_stalledGiveUpTime", &CatEmemy::_stalledGiveUpTime);
   type.Operation("ActivateCat", &CatEmemy::ActivateCat)
       .Operation("AttackEnd", &CatEmemy::AttackEnd)
       .Operation("Scream", &CatEmemy::Scream)

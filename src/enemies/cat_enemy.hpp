@@ -83,6 +83,8 @@ class CatEmemy : public Enemy, public IBlastAlarmListener {
   // The attack clip's hit frame calls AttackEnd. Should that event never come (a clip without it,
   // an animator switched off), the pounce still lands this long after it began, and says so.
   float _attackHitDelay = 1.5f;
+  // Seconds without getting closer to a patrol point or an alarm before the cat takes it as reached.
+  float _stalledGiveUpTime = 10.0f;
 
   void ApplyDifficulty(const DifficultyScriptableObj& mode, bool isGhost);
   void ActivateCat();
@@ -137,6 +139,7 @@ class CatEmemy : public Enemy, public IBlastAlarmListener {
   void DisableCat();
   void SpawnToPosition(np::Vec3 position);
   void ProgressStepCycle();
+  bool StalledOnTheWay(float leftSqrt);
   bool CompletePathTo(np::Vec3 target) const;
   bool SetDestination(np::Vec3 target);
   void SetWalk(bool walk);
@@ -174,6 +177,8 @@ class CatEmemy : public Enemy, public IBlastAlarmListener {
   float _stepCycle = 0;
   float _nextStep = 0;
   float _lookAroundLeft = 0;
+  float _wayBestSqrt = -1;
+  float _wayStalledFor = 0;
   bool _isAttackState = false;
   bool _isAlarm = false;
   bool _isLookAround = false;

@@ -184,6 +184,22 @@ TEST_F(HouseEnemyTest, APlayerLyingAtTheBedsEdgeIsSeenAndUnderTheBedIsNot) {
   EXPECT_FALSE(state->IsVisiblePlayer()) << "hidden under the bed";
 }
 
+// Its feet do not take it up the stairs (the path does): an alarm in the bedroom leaves it at the
+// foot of them, and there it gives up, looks about and walks its route again.
+TEST_F(HouseEnemyTest, AnAlarmItCannotWalkToIsGivenUpAndTheRouteWalkedAgain) {
+  Start();
+  WakeTheCat();
+  PlacePlayerAt(Anchor("House/Landing/Anchors/Corridor"));
+  cat->Alarm(Anchor("House/Bedroom/Anchors/PetPoint"), nullptr);
+  ASSERT_TRUE(cat->IsAlarm());
+  ASSERT_TRUE(world.StepUntil([&] { return !cat->IsAlarm(); }, 60 * 40)) << "it stays on the alarm for good";
+  EXPECT_TRUE(np::Log::Contains("it looks about where it stands"));
+  const np::Vec3 given = cat->transform().position();
+  world.StepSeconds(8);
+  EXPECT_FALSE(cat->IsAlarm());
+  EXPECT_GT(glm::length(cat->transform().position() - given), 1.0f) << "off along its route";
+}
+
 TEST_F(HouseEnemyTest, CaughtThreeTimesALifeEachTimeARespawnAndTheNightmareOnTheLast) {
   Start();
   WakeTheCat();
