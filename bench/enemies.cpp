@@ -1,12 +1,14 @@
 // The hostile cats in the game scene on day 3, headless. Run the release build:
 //   build/release/bench/bench_enemies
 // One cat's frame while it sees and chases the player (the sight ray, the path check, the agent's
-// destination), and the whole game frame with the three cats walking their routes.
+// destination), the same with its body's clip advanced, and the whole game frame with the three
+// cats walking their routes.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "enemies/cat_enemy.hpp"
+#include "engine/animation/animator.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
@@ -86,6 +88,33 @@ void BM_OneEnemyChasing(benchmark::State& state) {
   state.SetLabel("sight ray, path check and destination, every frame");
 }
 BENCHMARK(BM_OneEnemyChasing)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// The same chase with the cat's body animated as a frame does it: the run clip on its 28 bones.
+void BM_OneEnemyChasingAnimated(benchmark::State& state) {
+  np::Log::SetEcho(false);
+  auto game = LoadDayThree();
+  if (!game) {
+    state.SkipWithError("the game scene did not load");
+    return;
+  }
+  CatEmemy* cat = game->cats[0];
+  cat->ActivateCat();
+  Place(*game->world, *game->brain->GetFPSControllerPlayer(), np::Vec3(7.0f, 0.05f, 6.0f));
+  cat->Agent()->Warp(np::Vec3(7.0f, 0, 11.0f));
+  cat->transform().SetRotation(np::QuatFromEuler(np::Vec3(0, 0, 0)));
+  cat->Update();
+  auto* body = cat->GetComponentInChildren<np::Animator>();
+  if (!cat->IsChasing() || !body) {
+    state.SkipWithError("the cat does not see the player, or has no animated body");
+    return;
+  }
+  for (auto _ : state) {
+    cat->Update();
+    body->Advance(1.0f / 60.0f);
+  }
+  state.SetLabel(body->GetCurrentStateName());
+}
+BENCHMARK(BM_OneEnemyChasingAnimated)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // A game frame: the house, the player, and `range(0)` cats awake on their routes.
 void BM_GameFrame(benchmark::State& state) {
