@@ -65,13 +65,14 @@ void Place(np::World& world, nightpaw::FPSControllerPlayer& fps, np::Vec3 at) {
   world.Step();
 }
 
-// One cat's update while it sees the player 5 m down the hall and runs after them.
-void BM_OneEnemyChasing(benchmark::State& state) {
+// The house cat awake at the far end of the hall, seeing the player 5 m down it; none (with the
+// reason given to the benchmark) when the scene does not load or the cat does not see the player.
+CatEmemy* HouseCatChasing(benchmark::State& state, std::unique_ptr<Game>& game) {
   np::Log::SetEcho(false);
-  auto game = LoadDayThree();
+  game = LoadDayThree();
   if (!game) {
     state.SkipWithError("the game scene did not load");
-    return;
+    return nullptr;
   }
   CatEmemy* cat = game->cats[0];
   cat->ActivateCat();
@@ -81,8 +82,16 @@ void BM_OneEnemyChasing(benchmark::State& state) {
   cat->Update();
   if (!cat->IsChasing()) {
     state.SkipWithError("the cat does not see the player");
-    return;
+    return nullptr;
   }
+  return cat;
+}
+
+// One cat's update while it sees the player 5 m down the hall and runs after them.
+void BM_OneEnemyChasing(benchmark::State& state) {
+  std::unique_ptr<Game> game;
+  CatEmemy* cat = HouseCatChasing(state, game);
+  if (!cat) return;
   for (auto _ : state) cat->Update();
   state.counters["chasing"] = cat->IsChasing();
   state.SetLabel("sight ray, path check and destination, every frame");
@@ -91,21 +100,12 @@ BENCHMARK(BM_OneEnemyChasing)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // The same chase with the cat's body animated as a frame does it: the run clip on its 28 bones.
 void BM_OneEnemyChasingAnimated(benchmark::State& state) {
-  np::Log::SetEcho(false);
-  auto game = LoadDayThree();
-  if (!game) {
-    state.SkipWithError("the game scene did not load");
-    return;
-  }
-  CatEmemy* cat = game->cats[0];
-  cat->ActivateCat();
-  Place(*game->world, *game->brain->GetFPSControllerPlayer(), np::Vec3(7.0f, 0.05f, 6.0f));
-  cat->Agent()->Warp(np::Vec3(7.0f, 0, 11.0f));
-  cat->transform().SetRotation(np::QuatFromEuler(np::Vec3(0, 0, 0)));
-  cat->Update();
+  std::unique_ptr<Game> game;
+  CatEmemy* cat = HouseCatChasing(state, game);
+  if (!cat) return;
   auto* body = cat->GetComponentInChildren<np::Animator>();
-  if (!cat->IsChasing() || !body) {
-    state.SkipWithError("the cat does not see the player, or has no animated body");
+  if (!body) {
+    state.SkipWithError("the cat has no animated body");
     return;
   }
   for (auto _ : state) {

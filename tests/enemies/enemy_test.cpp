@@ -114,7 +114,7 @@ TEST_F(EnemyTest, WithoutTheClipsHitEventTheGuardLandsThePounceAndLogsIt) {
   PlaceCat(0, 0, 0);
   cat->ActivateCat();
   world.Step();
-  ASSERT_TRUE(cat->IsAttackState());
+  ASSERT_TRUE(cat->IsAttackState()) << "a player a metre away is pounced on";
   world.StepSeconds(cat->_attackHitDelay - 0.1f);
   EXPECT_EQ(live->CurrentLiveCount(), lives) << "not before the guard's time";
   EXPECT_FALSE(np::Log::Contains("hit event did not come"));
