@@ -269,8 +269,9 @@ void CatEmemy::PatrolStep() {
 }
 
 bool CatEmemy::StalledOnTheWay(float leftSqrt) {
-  // A place the path reaches but the cat's feet do not (it stalls at the foot of the stairs) would
-  // hold it there for good: after a while without getting closer it counts as reached.
+  // A place the path reaches but the cat does not get to (held at a door that never gives, pressed
+  // against another agent) would hold it there for good: after a while without getting closer it
+  // counts as reached.
   if (_wayBestSqrt < 0 || leftSqrt < _wayBestSqrt - kProgressSqrt) {
     _wayBestSqrt = leftSqrt;
     _wayStalledFor = 0;

@@ -184,16 +184,34 @@ TEST_F(HouseEnemyTest, APlayerLyingAtTheBedsEdgeIsSeenAndUnderTheBedIsNot) {
   EXPECT_FALSE(state->IsVisiblePlayer()) << "hidden under the bed";
 }
 
-// Its feet do not take it up the stairs (the path does): an alarm in the bedroom leaves it at the
-// foot of them, and there it gives up, looks about and walks its route again.
-TEST_F(HouseEnemyTest, AnAlarmItCannotWalkToIsGivenUpAndTheRouteWalkedAgain) {
+// The stairs turn back over the hall below them; the cat climbs them all the same.
+TEST_F(HouseEnemyTest, AnAlarmInTheBedroomBringsItUpTheStairs) {
   Start();
   WakeTheCat();
-  PlacePlayerAt(Anchor("House/Landing/Anchors/Corridor"));
+  PlacePlayerAt(Anchor("House/Kitchen/Anchors/Patrol1"));
+  const np::Vec3 bedroom = Anchor("House/Bedroom/Anchors/PetPoint");
+  cat->Alarm(bedroom, nullptr);
+  ASSERT_TRUE(cat->IsAlarm());
+  ASSERT_TRUE(world.StepUntil([&] { return cat->transform().position().y > bedroom.y - 0.3f; }, 60 * 30)) << "stalled downstairs";
+  ASSERT_TRUE(world.StepUntil([&] { return glm::length(cat->transform().position() - bedroom) < 0.6f; }, 60 * 10));
+  EXPECT_FALSE(np::Log::Contains("it looks about where it stands"));
+}
+
+// A place it gets no nearer to (here its legs are stopped) would hold it for good: it gives up,
+// looks about and walks its route again.
+TEST_F(HouseEnemyTest, AnAlarmItGetsNoNearerToIsGivenUpAndTheRouteWalkedAgain) {
+  Start();
+  WakeTheCat();
+  PlacePlayerAt(Anchor("House/Kitchen/Anchors/Patrol1"));
   cat->Alarm(Anchor("House/Bedroom/Anchors/PetPoint"), nullptr);
   ASSERT_TRUE(cat->IsAlarm());
-  ASSERT_TRUE(world.StepUntil([&] { return !cat->IsAlarm(); }, 60 * 40)) << "it stays on the alarm for good";
+  const float speed = cat->Agent()->speed();
+  cat->Agent()->SetSpeed(0);
+  world.StepSeconds(cat->_stalledGiveUpTime - 1);
+  EXPECT_TRUE(cat->IsAlarm()) << "not before its time";
+  ASSERT_TRUE(world.StepUntil([&] { return !cat->IsAlarm(); }, 60 * 5)) << "it stays on the alarm for good";
   EXPECT_TRUE(np::Log::Contains("it looks about where it stands"));
+  cat->Agent()->SetSpeed(speed);
   const np::Vec3 given = cat->transform().position();
   world.StepSeconds(8);
   EXPECT_FALSE(cat->IsAlarm());
