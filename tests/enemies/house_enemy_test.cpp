@@ -15,6 +15,7 @@
 #include "engine/core/world.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "items/core/item_interfaces.hpp"
 #include "items/doors/wardrobe.hpp"
 #include "items/hand/hand_player.hpp"
 #include "player/fps_controller_player.hpp"
@@ -28,8 +29,8 @@ namespace {
 
 class HouseEnemyTest : public test::GameTest {
  protected:
-  void Start() {
-    GameSessionData::CurrentDay = 3;
+  void Start(int day = 3) {
+    GameSessionData::CurrentDay = day;
     GameSessionData::CurrentValueDifficulty = GameSessionData::NormalMode;
     ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
     world.Step();
@@ -216,6 +217,36 @@ TEST_F(HouseEnemyTest, AnAlarmItGetsNoNearerToIsGivenUpAndTheRouteWalkedAgain) {
   world.StepSeconds(8);
   EXPECT_FALSE(cat->IsAlarm());
   EXPECT_GT(glm::length(cat->transform().position() - given), 1.0f) << "off along its route";
+}
+
+TEST_F(HouseEnemyTest, TheBoardsAcrossTheCellarRoomDoorwayComeAwayAsTheHouseCatWakes) {
+  Start();
+  ASSERT_NE(world.activeScene().Find("Days/Day3/CellarBoards"), nullptr) << "boarded up on the third morning";
+  WakeTheCat();
+  EXPECT_EQ(world.activeScene().Find("Days/Day3/CellarBoards"), nullptr);
+  ASSERT_TRUE(world.StepUntil([&] { return cat->transform().position().y > -0.5f; }, 60 * 30)) << "out of the cellar";
+}
+
+// On the last day the bomb on the boiler corridor's wall opens the green cat's corridor point and
+// calls it there.
+TEST_F(HouseEnemyTest, TheBlastOpensTheGreenCatsCorridorPointAndCallsItThere) {
+  Start(4);
+  auto* green = world.activeScene().Find("Enemies/GreenCat/Cat")->GetComponent<CatEmemy>();
+  auto* corridor = world.activeScene().Find("Enemies/GreenCat/Route/Corridor")->GetComponent<PatrolPoint>();
+  auto* bomb = world.activeScene().Find("BoilerCorridor/BombPlace")->GetComponent<IEffectorUser>();
+  ASSERT_NE(green, nullptr);
+  ASSERT_NE(bomb, nullptr);
+  EXPECT_FALSE(corridor->PointIsAvailable()) << "shut until the wall is blown";
+  green->ActivateCat();
+  // Within reach of the corridor: the alarm needs a whole path there, and shut doors cut the way
+  // from the cellar room.
+  green->Agent()->Warp(corridor->Coord() + np::Vec3(0, 0, 1.5f));
+  world.Step();
+  bomb->EffectorRun.Raise();
+  world.Step();
+  EXPECT_TRUE(corridor->PointIsAvailable());
+  EXPECT_TRUE(green->IsAlarm()) << "called to the corridor";
+  EXPECT_LT(glm::length(green->CurrentPatrolPoint() - corridor->Coord()), 0.01f);
 }
 
 TEST_F(HouseEnemyTest, CaughtThreeTimesALifeEachTimeARespawnAndTheNightmareOnTheLast) {
