@@ -93,10 +93,7 @@ TEST_F(EnemyTest, TheAttackKillsThePlayerAndTheRespawnSendsTheCatToTheStartOfIts
   Start();
   auto* live = brain->LivePlayer();
   const int lives = live->CurrentLiveCount();
-  PlacePlayer(0, -1);
-  PlaceCat(0, 0, 0);
-  cat->ActivateCat();
-  world.Step();
+  PounceFromAMetre();
   ASSERT_TRUE(cat->IsAttackState());
   EXPECT_TRUE(brain->IsEnemyAttackState());
   ASSERT_TRUE(world.StepUntil([&] { return live->CurrentLiveCount() == lives - 1; }, 120));
@@ -110,10 +107,7 @@ TEST_F(EnemyTest, WithoutTheClipsHitEventTheGuardLandsThePounceAndLogsIt) {
   Start();
   auto* live = brain->LivePlayer();
   const int lives = live->CurrentLiveCount();
-  PlacePlayer(0, -1);
-  PlaceCat(0, 0, 0);
-  cat->ActivateCat();
-  world.Step();
+  PounceFromAMetre();
   ASSERT_TRUE(cat->IsAttackState()) << "a player a metre away is pounced on";
   world.StepSeconds(cat->_attackHitDelay - 0.1f);
   EXPECT_EQ(live->CurrentLiveCount(), lives) << "not before the guard's time";
