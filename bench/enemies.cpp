@@ -1,12 +1,14 @@
 // The hostile cats in the game scene on day 3, headless. Run the release build:
 //   build/release/bench/bench_enemies
 // One cat's frame while it sees and chases the player (the sight ray, the path check, the agent's
-// destination), and the whole game frame with the three cats walking their routes.
+// destination), the same with its body's clip advanced, and the whole game frame with the three
+// cats walking their routes.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "enemies/cat_enemy.hpp"
+#include "engine/animation/animator.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
@@ -63,13 +65,14 @@ void Place(np::World& world, nightpaw::FPSControllerPlayer& fps, np::Vec3 at) {
   world.Step();
 }
 
-// One cat's update while it sees the player 5 m down the hall and runs after them.
-void BM_OneEnemyChasing(benchmark::State& state) {
+// The house cat awake at the far end of the hall, seeing the player 5 m down it; none (with the
+// reason given to the benchmark) when the scene does not load or the cat does not see the player.
+CatEmemy* HouseCatChasing(benchmark::State& state, std::unique_ptr<Game>& game) {
   np::Log::SetEcho(false);
-  auto game = LoadDayThree();
+  game = LoadDayThree();
   if (!game) {
     state.SkipWithError("the game scene did not load");
-    return;
+    return nullptr;
   }
   CatEmemy* cat = game->cats[0];
   cat->ActivateCat();
@@ -79,13 +82,39 @@ void BM_OneEnemyChasing(benchmark::State& state) {
   cat->Update();
   if (!cat->IsChasing()) {
     state.SkipWithError("the cat does not see the player");
-    return;
+    return nullptr;
   }
+  return cat;
+}
+
+// One cat's update while it sees the player 5 m down the hall and runs after them.
+void BM_OneEnemyChasing(benchmark::State& state) {
+  std::unique_ptr<Game> game;
+  CatEmemy* cat = HouseCatChasing(state, game);
+  if (!cat) return;
   for (auto _ : state) cat->Update();
   state.counters["chasing"] = cat->IsChasing();
   state.SetLabel("sight ray, path check and destination, every frame");
 }
 BENCHMARK(BM_OneEnemyChasing)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// The same chase with the cat's body animated as a frame does it: the run clip on its 28 bones.
+void BM_OneEnemyChasingAnimated(benchmark::State& state) {
+  std::unique_ptr<Game> game;
+  CatEmemy* cat = HouseCatChasing(state, game);
+  if (!cat) return;
+  auto* body = cat->GetComponentInChildren<np::Animator>();
+  if (!body) {
+    state.SkipWithError("the cat has no animated body");
+    return;
+  }
+  for (auto _ : state) {
+    cat->Update();
+    body->Advance(1.0f / 60.0f);
+  }
+  state.SetLabel(body->GetCurrentStateName());
+}
+BENCHMARK(BM_OneEnemyChasingAnimated)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // A game frame: the house, the player, and `range(0)` cats awake on their routes.
 void BM_GameFrame(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
+#include "engine/physics/character_controller.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/scene/registry.hpp"
@@ -25,6 +26,8 @@ namespace nightpaw {
 namespace {
 
 constexpr float kSamePointSqrt = 1e-10f;
+// Getting this much closer (squared metres) to where it walks counts as progress.
+constexpr float kProgressSqrt = 0.05f;
 // A chase re-plans when the player has moved this far from the last destination.
 constexpr float kReplanDistanceSqrt = 0.25f * 0.25f;
 
@@ -51,11 +54,16 @@ const std::vector<CatEmemy*>& CatEmemy::All() { return Cats(); }
 void CatEmemy::Awake() {
   Cats().push_back(this);
   _agent = GetComponent<np::NavMeshAgent>();
-  _animator = GetComponentInChildren<np::Animator>();
   _audioSource = GetComponent<np::AudioSource>();
   if (auto* manager = _difficultyManager.Get())
     manager->CreatingSetting.Subscribe(this, &CatEmemy::OnCreatingSetting);
   PlayerNoise::Made().Subscribe(this, &CatEmemy::HearNoise);
+}
+
+np::Animator* CatEmemy::CatAnimator() {
+  // The body is a child template that is not there yet when the cat itself wakes: found on first use.
+  if (!_animator) _animator = GetComponentInChildren<np::Animator>();
+  return _animator.Get();
 }
 
 void CatEmemy::OnDestroy() {
@@ -94,7 +102,7 @@ void CatEmemy::ApplyDifficulty(const DifficultyScriptableObj& mode, bool isGhost
   }
   DisableCat();
   if (auto* activator = GetComponent<ICatActivator>())
-    activator->PrepareCatForCutScene(_animator.Get(), _audioSource.Get(), *this);
+    activator->PrepareCatForCutScene(CatAnimator(), _audioSource.Get(), *this);
 }
 
 void CatEmemy::DisableCat() {
@@ -146,7 +154,12 @@ bool CatEmemy::CanSeePlayerAt(np::Vec3 playerPosition, float distanceSqrt) {
   auto* state = _statePlayer.Get();
   if (!state) return false;
   const np::Vec3 eyes = EyesPosition();
-  np::Vec3 toPlayer = playerPosition + np::Vec3(0, _playerAimHeight, 0) - eyes;
+  // The middle of the player's body as it is now: standing, crouching or lying flat, where a ray
+  // at a fixed height above the feet would pass over a low body.
+  if (!_playerCapsule) _playerCapsule = state->GetComponent<np::CharacterController>();
+  const np::CharacterController* capsule = _playerCapsule.Get();
+  const np::Vec3 aim = capsule ? capsule->center() : np::Vec3(0, _playerAimHeight, 0);
+  np::Vec3 toPlayer = playerPosition + aim - eyes;
   const float length = std::sqrt(LengthSqrt(toPlayer));
   const np::Vec3 direction = length < 0.00001f ? np::Vec3(0) : toPlayer / length;
   state->SetCanHidePlayer(distanceSqrt >= _inSightDistanceSqrt);
@@ -236,11 +249,13 @@ void CatEmemy::PatrolStep() {
                           LengthSqrt(_currentPatrolPoint - target->Coord()) < kSamePointSqrt;
   if (!targetGone) {
     if (!target && !_isAlarm) return;  // an empty route: stay here
-    if (LengthSqrt(transform().position() - _currentPatrolPoint) > _stopDistance) {
+    const float leftSqrt = LengthSqrt(transform().position() - _currentPatrolPoint);
+    if (leftSqrt > _stopDistance && !StalledOnTheWay(leftSqrt)) {
       SetDestination(_currentPatrolPoint);
       return;
     }
   }
+  _wayBestSqrt = -1;
   auto* route = _catEnemyPatrolPointController.Get();
   _isPointForLookAround = route && route->IsFirstOrLastCurrentPointInPath();
   PatrolPoint* next = route ? route->GetNextPatrolPoint() : nullptr;
@@ -253,10 +268,26 @@ void CatEmemy::PatrolStep() {
   }
 }
 
+bool CatEmemy::StalledOnTheWay(float leftSqrt) {
+  // A place the path reaches but the cat does not get to (held at a door that never gives, pressed
+  // against another agent) would hold it there for good: after a while without getting closer it
+  // counts as reached.
+  if (_wayBestSqrt < 0 || leftSqrt < _wayBestSqrt - kProgressSqrt) {
+    _wayBestSqrt = leftSqrt;
+    _wayStalledFor = 0;
+    return false;
+  }
+  _wayStalledFor += np::Time::deltaTime();
+  if (_wayStalledFor < _stalledGiveUpTime) return false;
+  np::Log::Info("CatEmemy on \"", gameObject().name(), "\": no nearer to (", _currentPatrolPoint.x, ", ", _currentPatrolPoint.y, ", ",
+                _currentPatrolPoint.z, ") for ", _stalledGiveUpTime, " s; it looks about where it stands");
+  return true;
+}
+
 np::Routine CatEmemy::LookAround() {
   _isLookAround = true;
   SetWalk(false);
-  if (auto* animator = _animator.Get()) animator->SetTrigger("LookAround");
+  if (auto* animator = CatAnimator()) animator->SetTrigger("LookAround");
   if (auto* agent = _agent.Get(); agent && agent->enabled()) agent->ResetPath();
   _lookAroundLeft = _timeAlarmLookAround;
   while (_isLookAround) {
@@ -290,11 +321,11 @@ bool CatEmemy::SetDestination(np::Vec3 target) {
 }
 
 void CatEmemy::SetWalk(bool walk) {
-  if (auto* animator = _animator.Get()) animator->SetBool("Walk", walk);
+  if (auto* animator = CatAnimator()) animator->SetBool("Walk", walk);
 }
 
 void CatEmemy::SetRun(bool run) {
-  if (auto* animator = _animator.Get()) animator->SetBool("Run", run);
+  if (auto* animator = CatAnimator()) animator->SetBool("Run", run);
 }
 
 void CatEmemy::ResetState() {
@@ -303,12 +334,14 @@ void CatEmemy::ResetState() {
     if (auto* agent = _agent.Get()) agent->SetSpeed(_speedWalk);
     SetRun(false);
   }
+  if (_currentInSightDuration > 0) _wayBestSqrt = -1;  // the way back is measured afresh
   if (_currentInSightDuration > 0 || _chaseMusicAsked) _chaseMusicAsked = false;
   _currentInSightDuration = 0;
   if (auto* state = _statePlayer.Get()) state->SetCanHidePlayer(true);
 }
 
 void CatEmemy::ResetAlarm() {
+  _wayBestSqrt = -1;
   _isAlarm = false;
   _isPointForLookAround = false;
   _isLookAround = false;
@@ -335,6 +368,7 @@ void CatEmemy::Alarm(np::Vec3 position, np::Object* source) {
   if (_isAlarm && source && sourceId == _currentCatAlarmer) return;
   if (!CompletePathTo(position)) return;
   _currentPatrolPoint = position;
+  _wayBestSqrt = -1;
   _isAlarm = true;
   // An alarm cuts a look-around short: the cat sets off at once, and the end of the look-around
   // must not clear the alarm it has just taken.
@@ -375,18 +409,22 @@ void CatEmemy::AttackPlayer() {
     np::GameObject* look = _pointLookAttackTime.Get();
     brain->EnemyAttackPlayer(look ? look : (_eyesCatPoint.Get() ? _eyesCatPoint.Get() : &gameObject()));
   }
-  if (auto* animator = _animator.Get()) animator->SetTrigger("Attack");
+  if (auto* animator = CatAnimator()) animator->SetTrigger("Attack");
   Scream();
   StartRoutine(AttackHit());
 }
 
 np::Routine CatEmemy::AttackHit() {
   co_await np::Seconds(_attackHitDelay);
-  if (_isAttackState && !_attackHitDone) AttackEnd();
+  if (!_isAttackState || _attackHitDone) co_return;
+  np::Log::Warning("CatEmemy on \"", gameObject().name(), "\": the attack clip's hit event did not come within ", _attackHitDelay,
+                   " s; the pounce lands without it");
+  AttackEnd();
 }
 
 void CatEmemy::AttackEnd() {
-  if (_attackHitDone) return;
+  // Only the pounce under way lands; a stray event outside an attack does nothing.
+  if (!_isAttackState || _attackHitDone) return;
   _attackHitDone = true;
   if (auto* brain = _brainPlayer.Get()) brain->KillPlayer();
 }
@@ -406,6 +444,7 @@ void CatEmemy::SpawnToPosition(np::Vec3 position) {
     agent->Warp(position);
   }
   transform().SetPosition(position);
+  _wayBestSqrt = -1;
   _isAttackState = false;
 }
 
@@ -414,7 +453,7 @@ void CatEmemy::KillCatForever() {
   _catKilled = true;
   if (auto* agent = _agent.Get(); agent && agent->enabled()) agent->ResetPath();
   DisableCat();
-  if (auto* animator = _animator.Get()) animator->SetTrigger("HitCat");
+  if (auto* animator = CatAnimator()) animator->SetTrigger("HitCat");
   Scream();
   CatKilled.Raise();
   EndOfChaseEnemy.Raise(*this);
@@ -457,6 +496,17 @@ void DoorCatOpenerTrigger::OnTriggerEnter(np::Collider& other) {
     cat->SetEnemyObstacle();
 }
 
+// ---- CatEnemyAnimationEvents ----
+
+CatEmemy* CatEnemyAnimationEvents::Cat() {
+  if (!_catEmemy) _catEmemy = GetComponentInParent<CatEmemy>();
+  return _catEmemy.Get();
+}
+
+void CatEnemyAnimationEvents::AttackEnd() {
+  if (CatEmemy* cat = Cat()) cat->AttackEnd();
+}
+
 // ---- StepsOnFeet ----
 
 void StepsOnFeet::Awake() {
@@ -480,6 +530,7 @@ void StepsOnFeet::OnStep() {
 }  // namespace nightpaw
 
 using nightpaw::CatEmemy;
+using nightpaw::CatEnemyAnimationEvents;
 using nightpaw::CatItemsTrigger;
 using nightpaw::DoorCatOpenerTrigger;
 using nightpaw::Enemy;
@@ -500,12 +551,14 @@ NP_REGISTER(CatEmemy, Component) {
       .Field("_stepLenght", &CatEmemy::_stepLenght)
       .Field("_stepInterval", &CatEmemy::_stepInterval)
       .Field("_playerAimHeight", &CatEmemy::_playerAimHeight)
-      .Field("_attackHitDelay", &CatEmemy::_attackHitDelay);
+      .Field("_attackHitDelay", &CatEmemy::_attackHitDelay)
+      .Field("_stalledGiveUpTime", &CatEmemy::_stalledGiveUpTime);
   type.Operation("ActivateCat", &CatEmemy::ActivateCat)
       .Operation("AttackEnd", &CatEmemy::AttackEnd)
       .Operation("Scream", &CatEmemy::Scream)
       .Operation("KillCatForever", &CatEmemy::KillCatForever);
 }
+NP_REGISTER(CatEnemyAnimationEvents, Component) { type.Operation("AttackEnd", &CatEnemyAnimationEvents::AttackEnd); }
 NP_REGISTER(CatItemsTrigger, Component) { type.Field("_catEmemy", &CatItemsTrigger::_catEmemy); }
 NP_REGISTER(DoorCatOpenerTrigger, Component) { type.Field("_catEmemy", &DoorCatOpenerTrigger::_catEmemy); }
 NP_REGISTER(StepsOnFeet, Component) {

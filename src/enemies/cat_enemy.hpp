@@ -23,6 +23,7 @@
 namespace np {
 class Animator;
 class AudioSource;
+class CharacterController;
 class Collider;
 class NavMeshAgent;
 class Transform;
@@ -77,10 +78,13 @@ class CatEmemy : public Enemy, public IBlastAlarmListener {
   float _hearingRadiusSqrt = 10;
   float _stepLenght = 0.7f;
   float _stepInterval = 5;
-  // The sight ray aims this far above the player's feet (the middle of the body).
+  // The sight ray aims this far above the player's feet when the player has no capsule to aim at.
   float _playerAimHeight = 0.9f;
-  // The pounce reaches the player this long after it starts when no clip event calls AttackEnd.
-  float _attackHitDelay = 0.6f;
+  // The attack clip's hit frame calls AttackEnd. Should that event never come (a clip without it,
+  // an animator switched off), the pounce still lands this long after it began, and says so.
+  float _attackHitDelay = 1.5f;
+  // Seconds without getting closer to a patrol point or an alarm before the cat takes it as reached.
+  float _stalledGiveUpTime = 10.0f;
 
   void ApplyDifficulty(const DifficultyScriptableObj& mode, bool isGhost);
   void ActivateCat();
@@ -135,12 +139,14 @@ class CatEmemy : public Enemy, public IBlastAlarmListener {
   void DisableCat();
   void SpawnToPosition(np::Vec3 position);
   void ProgressStepCycle();
+  bool StalledOnTheWay(float leftSqrt);
   bool CompletePathTo(np::Vec3 target) const;
   bool SetDestination(np::Vec3 target);
   void SetWalk(bool walk);
   void SetRun(bool run);
   np::Vec3 PlayerPosition() const;
   np::Vec3 EyesPosition() const;
+  np::Animator* CatAnimator();
   np::Routine LookAround();
   np::Routine AttackHit();
 
@@ -148,6 +154,7 @@ class CatEmemy : public Enemy, public IBlastAlarmListener {
   np::Ref<np::Animator> _animator;
   np::Ref<np::AudioSource> _audioSource;
   np::Ref<BrainPlayer> _brainPlayer;
+  np::Ref<np::CharacterController> _playerCapsule;
   np::Ref<PatrolPoint> _targetPatrolPoint;
   np::ObjectId _currentCatAlarmer;
 
@@ -170,6 +177,8 @@ class CatEmemy : public Enemy, public IBlastAlarmListener {
   float _stepCycle = 0;
   float _nextStep = 0;
   float _lookAroundLeft = 0;
+  float _wayBestSqrt = -1;
+  float _wayStalledFor = 0;
   bool _isAttackState = false;
   bool _isAlarm = false;
   bool _isLookAround = false;
@@ -200,6 +209,16 @@ class DoorCatOpenerTrigger : public np::Component {
  public:
   np::Ref<CatEmemy> _catEmemy;
   void OnTriggerEnter(np::Collider& other) override;
+};
+
+// On the cat's body, whose Animator plays the clips: their key-frame events reach the cat here.
+class CatEnemyAnimationEvents : public np::Component {
+ public:
+  void AttackEnd();
+
+ private:
+  CatEmemy* Cat();
+  np::Ref<CatEmemy> _catEmemy;
 };
 
 // A creature's footsteps the player hears: one of its clips on each step of the creature.

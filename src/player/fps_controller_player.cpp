@@ -83,6 +83,7 @@ uint32_t FPSControllerPlayer::GroundLayers() const {
 // ---- Frame step ----
 
 void FPSControllerPlayer::Update() {
+  if (_wantsUpFromLying && EndLying(false)) _wantsUpFromLying = false;
   if (_isBlockPlayer) return;
   if (GameSessionData::Sensivity != _appliedSensivity) {
     _appliedSensivity = GameSessionData::Sensivity;
@@ -186,10 +187,11 @@ void FPSControllerPlayer::MouseMove() {
 
 void FPSControllerPlayer::Displace(np::Vec2 direction) {
   if (Climb(direction)) return;
+  const float speed = _isLying ? std::min(_moveSpeed, _crawlSpeed) : _moveSpeed;
   const np::Vec3 displacement =
-      (transform().right() * direction.x + Horizontal(transform().forward()) * direction.y) * _moveSpeed * np::Time::deltaTime();
+      (transform().right() * direction.x + Horizontal(transform().forward()) * direction.y) * speed * np::Time::deltaTime();
   if (auto* capsule = PlayerCharacterController.Get()) capsule->Move(displacement);
-  ProgressStepCycle(_moveSpeed);
+  ProgressStepCycle(speed);
 }
 
 // ---- Ladders ----
@@ -363,7 +365,7 @@ void FPSControllerPlayer::Crounch() {
 }
 
 void FPSControllerPlayer::UnCrounch() {
-  if (!_isCrouncing || _isUnCraunchBlocked) return;
+  if (!_isCrouncing || _isUnCraunchBlocked || _isLying) return;
   auto* capsule = PlayerCharacterController.Get();
   // Standing up under a shelf would push the capsule into it: wait until there is room.
   if (capsule && !capsule->CanStandUp(_heightNormal)) return;
@@ -379,7 +381,56 @@ void FPSControllerPlayer::UnCrounch() {
 
 void FPSControllerPlayer::SetDefaultState() {
   _isUnCraunchBlocked = false;
+  EndLying(true);
   UnCrounch();
+}
+
+void FPSControllerPlayer::LieDown() {
+  _wantsUpFromLying = false;
+  auto* capsule = PlayerCharacterController.Get();
+  if (_isLying || !_isCrouncing || _climbing || !capsule) return;
+  _radiusCrounch = capsule->radius();
+  _centerCrounch = capsule->center();
+  _stepOffsetCrounch = capsule->stepOffset();
+  // No step up: it would lift the flat body into the frame it crawls under, which then stops it.
+  capsule->SetStepOffset(0);
+  const float bottom = _centerCrounch.y - capsule->height() * 0.5f;
+  capsule->SetRadius(_radiusLie);
+  capsule->SetHeight(_heightLie);
+  capsule->SetCenter(np::Vec3(_centerCrounch.x, bottom + _heightLie * 0.5f, _centerCrounch.z));
+  // The body's origin stays where the crouch left it (its feet are `bottom` below it).
+  if (np::Transform* head = _eyeCamera ? _eyeCamera->transform().parent() : nullptr) {
+    _headLocalCrounch = head->localPosition();
+    head->SetLocalPosition(np::Vec3(_headLocalCrounch.x, bottom + _eyeHeightLie, _headLocalCrounch.z));
+  }
+  _isLying = true;
+}
+
+void FPSControllerPlayer::GetUpFromLying() {
+  if (!_isLying) return;
+  _wantsUpFromLying = !EndLying(false);
+}
+
+bool FPSControllerPlayer::EndLying(bool force) {
+  if (!_isLying) return true;
+  auto* capsule = PlayerCharacterController.Get();
+  if (capsule) {
+    const float lyingRadius = capsule->radius();
+    const float bottom = capsule->center().y - capsule->height() * 0.5f;
+    const np::Vec3 centerCrounch(_centerCrounch.x, bottom + _heightCrounch * 0.5f, _centerCrounch.z);
+    capsule->SetRadius(_radiusCrounch);
+    if (!force && !capsule->CanStandUp(_heightCrounch, centerCrounch)) {
+      capsule->SetRadius(lyingRadius);
+      return false;
+    }
+    capsule->SetHeight(_heightCrounch);
+    capsule->SetCenter(_centerCrounch);
+    capsule->SetStepOffset(_stepOffsetCrounch);
+  }
+  if (np::Transform* head = _eyeCamera ? _eyeCamera->transform().parent() : nullptr) head->SetLocalPosition(_headLocalCrounch);
+  _isLying = false;
+  _wantsUpFromLying = false;
+  return true;
 }
 
 void FPSControllerPlayer::Walk() { _moveSpeed = WalkSpeedNow(); }
@@ -492,6 +543,7 @@ void FPSControllerPlayer::HandleTouch(const TouchData& touch) {
 // ---- Scripted motion ----
 
 void FPSControllerPlayer::TeleportTo(np::Vec3 position, np::Quat rotation, bool spaceWorld) {
+  EndLying(true);
   _climbing = false;
   _ladderHeld.Reset();
   auto* capsule = PlayerCharacterController.Get();
@@ -726,7 +778,11 @@ NP_REGISTER(FPSControllerPlayer, Component) {
       .Field("_runstepLenghten", &FPSControllerPlayer::_runstepLenghten)
       .Field("_stepInterval", &FPSControllerPlayer::_stepInterval)
       .Field("_mouseSmoothing", &FPSControllerPlayer::_mouseSmoothing)
-      .Field("_fallRespawnDepth", &FPSControllerPlayer::_fallRespawnDepth);
+      .Field("_fallRespawnDepth", &FPSControllerPlayer::_fallRespawnDepth)
+      .Field("_heightLie", &FPSControllerPlayer::_heightLie)
+      .Field("_radiusLie", &FPSControllerPlayer::_radiusLie)
+      .Field("_eyeHeightLie", &FPSControllerPlayer::_eyeHeightLie)
+      .Field("_crawlSpeed", &FPSControllerPlayer::_crawlSpeed);
   type.Operation("Crounch", &FPSControllerPlayer::Crounch).Operation("Walk", &FPSControllerPlayer::Walk)
       .Operation("Run", &FPSControllerPlayer::Run);
 }

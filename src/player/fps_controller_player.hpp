@@ -64,6 +64,11 @@ class FPSControllerPlayer : public np::Component {
   // The world is closed: a player this far below where he last stood on ground has fallen out of
   // it (through a gap in the floors, or pushed through one) and is put back there.
   float _fallRespawnDepth = 10;
+  // Lying: the capsule's size, the eyes' height above the floor and the crawling speed.
+  float _heightLie = 0.22f;
+  float _radiusLie = 0.11f;
+  float _eyeHeightLie = 0.17f;
+  float _crawlSpeed = 0.45f;
 
   // Movement.
   void Crounch();
@@ -71,6 +76,13 @@ class FPSControllerPlayer : public np::Component {
   bool CrounchState() const { return _isCrouncing; }
   bool IsCrounch() const { return _isCrouncing; }
   void CrounchBlock(bool isBlocked) { _isUnCraunchBlocked = isBlocked; }
+  // Lying flat to crawl into a space too low for a crouch (under a bed). Only from a crouch; the
+  // capsule shrinks to its lying size with its bottom where it was, and the eyes go down with it.
+  // GetUpFromLying goes back to the crouch, or, with no room for it yet, keeps trying every frame
+  // until there is; a teleport or the default state always ends the lying.
+  void LieDown();
+  void GetUpFromLying();
+  bool IsLying() const { return _isLying; }
   void SetDefaultState();
   void Walk();
   void Run();
@@ -157,6 +169,9 @@ class FPSControllerPlayer : public np::Component {
   // Answers whether a ladder took this frame's push.
   bool Climb(np::Vec2 direction);
   void LetGoOfLadder();
+  // Back to the crouched capsule and eyes; false (still lying) when `force` is not set and there
+  // is no room for the crouch.
+  bool EndLying(bool force);
   float WalkSpeedNow() const;
   uint32_t GroundLayers() const;
   np::Routine AutomaticMove(np::Ref<np::GameObject> finish, np::Ref<np::GameObject> lookPoint);
@@ -176,6 +191,12 @@ class FPSControllerPlayer : public np::Component {
   float inAirTime = 0;
   bool _isCrouncing = false;
   bool _isUnCraunchBlocked = false;
+  bool _isLying = false;
+  bool _wantsUpFromLying = false;
+  float _radiusCrounch = 0.5f;
+  float _stepOffsetCrounch = 0.3f;
+  np::Vec3 _centerCrounch{0};
+  np::Vec3 _headLocalCrounch{0};
   float _heightNormal = 2;
   float _heightCrounch = 1;
   bool _isBlockPlayer = false;

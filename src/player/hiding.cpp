@@ -12,11 +12,17 @@ void HiderPlayer::Awake() {
   if (auto* state = _statePlayer.Get()) state->AddHider(*this);
 }
 
-FPSControllerPlayer* UnCrounchTrigger::ControllerOf(np::Collider& other) {
+namespace {
+
+FPSControllerPlayer* ControllerOfBody(np::Collider& other) {
   np::GameObject& g = other.gameObject();
   auto* fps = g.GetComponent<FPSControllerPlayer>();
   return fps ? fps : g.GetComponentInParent<FPSControllerPlayer>();
 }
+
+}  // namespace
+
+FPSControllerPlayer* UnCrounchTrigger::ControllerOf(np::Collider& other) { return ControllerOfBody(other); }
 
 void UnCrounchTrigger::OnTriggerEnter(np::Collider& other) {
   FPSControllerPlayer* fps = ControllerOf(other);
@@ -42,9 +48,44 @@ void UnCrounchTrigger::OnDestroy() {
     if (auto* fps = _fps.Get()) fps->CrounchBlock(false);
 }
 
+void LieDownTrigger::OnTriggerEnter(np::Collider& other) {
+  FPSControllerPlayer* fps = ControllerOfBody(other);
+  if (!fps) return;
+  _fps = fps;
+  ++_inside;
+}
+
+void LieDownTrigger::OnTriggerExit(np::Collider& other) {
+  FPSControllerPlayer* fps = ControllerOfBody(other);
+  if (!fps || _inside == 0) return;
+  if (--_inside > 0) return;
+  fps->GetUpFromLying();
+}
+
+void LieDownTrigger::Update() {
+  FPSControllerPlayer* fps = _inside > 0 ? _fps.Get() : nullptr;
+  if (!fps || fps->IsLying() || !fps->IsCrounch()) return;
+  // Lying down once the middle of the body is inside, not at the first touch of the capsule's
+  // edge: the smaller lying capsule still overlaps the volume then, so it does not slip out of it
+  // and get straight back up.
+  auto* volume = GetComponent<np::Collider>();
+  if (!volume) return;
+  const np::Bounds b = volume->bounds();
+  const np::Vec3 at = fps->transform().position();
+  if (at.x < b.min().x || at.x > b.max().x || at.z < b.min().z || at.z > b.max().z) return;
+  fps->LieDown();
+}
+
+void LieDownTrigger::OnDestroy() {
+  if (_inside > 0)
+    if (auto* fps = _fps.Get()) fps->GetUpFromLying();
+}
+
 }  // namespace nightpaw
 
 using nightpaw::HiderPlayer;
+using nightpaw::LieDownTrigger;
 using nightpaw::UnCrounchTrigger;
 NP_REGISTER(HiderPlayer, Component) { type.Field("_statePlayer", &HiderPlayer::_statePlayer); }
 NP_REGISTER(UnCrounchTrigger, HiderPlayer) {}
+NP_REGISTER(LieDownTrigger, Component) {}

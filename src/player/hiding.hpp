@@ -4,6 +4,9 @@
 //
 // UnCrounchTrigger is a low space (under a bed): a crouching player who crawls into its volume
 // cannot stand up until they crawl out, and is hidden while inside. Walking in upright does not count.
+// A space too low even for a crouch has a LieDownTrigger around it and its way in: a crouching
+// player whose body comes inside that volume lies flat to crawl, and gets back up to a crouch
+// once out of it.
 #pragma once
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
@@ -42,6 +45,22 @@ class UnCrounchTrigger : public HiderPlayer {
 
  private:
   static FPSControllerPlayer* ControllerOf(np::Collider& other);
+  np::Ref<FPSControllerPlayer> _fps;
+  int _inside = 0;
+};
+
+class LieDownTrigger : public np::Component {
+ public:
+  bool PlayerInside() const { return _inside > 0; }
+
+  void OnTriggerEnter(np::Collider& other) override;
+  void OnTriggerExit(np::Collider& other) override;
+  void Update() override;
+
+ protected:
+  void OnDestroy() override;
+
+ private:
   np::Ref<FPSControllerPlayer> _fps;
   int _inside = 0;
 };

@@ -69,6 +69,13 @@ class EnemyTest : public GameTest {
   void PlaceCat(float x, float z, float yaw) {
     cat->transform().SetPositionAndRotation(np::Vec3(x, 0, z), np::QuatFromEuler(np::Vec3(0, yaw, 0)));
   }
+  // The cat awake a metre in front of the player: it pounces on its first frame.
+  void PounceFromAMetre() {
+    PlacePlayer(0, -1);
+    PlaceCat(0, 0, 0);
+    cat->ActivateCat();
+    world.Step();
+  }
   np::Vec3 PlayerAt() const { return state->transform().position(); }
   float DistanceSqrt() const {
     const np::Vec3 d = PlayerAt() - cat->transform().position();

@@ -93,16 +93,40 @@ TEST_F(EnemyTest, TheAttackKillsThePlayerAndTheRespawnSendsTheCatToTheStartOfIts
   Start();
   auto* live = brain->LivePlayer();
   const int lives = live->CurrentLiveCount();
-  PlacePlayer(0, -1);
-  PlaceCat(0, 0, 0);
-  cat->ActivateCat();
-  world.Step();
+  PounceFromAMetre();
   ASSERT_TRUE(cat->IsAttackState());
   EXPECT_TRUE(brain->IsEnemyAttackState());
   ASSERT_TRUE(world.StepUntil([&] { return live->CurrentLiveCount() == lives - 1; }, 120));
   ASSERT_TRUE(world.StepUntil([&] { return !cat->IsAttackState(); }, 60 * 20)) << "no respawn";
   const np::Vec3 spawn = Find<PatrolPoint>("Route/P0")->Coord();
   EXPECT_LT(glm::length(cat->transform().position() - spawn), 0.3f);
+}
+
+// This cat has no body, so no clip calls AttackEnd: the guard lands the pounce and says why.
+TEST_F(EnemyTest, WithoutTheClipsHitEventTheGuardLandsThePounceAndLogsIt) {
+  Start();
+  auto* live = brain->LivePlayer();
+  const int lives = live->CurrentLiveCount();
+  PounceFromAMetre();
+  ASSERT_TRUE(cat->IsAttackState()) << "a player a metre away is pounced on";
+  world.StepSeconds(cat->_attackHitDelay - 0.1f);
+  EXPECT_EQ(live->CurrentLiveCount(), lives) << "not before the guard's time";
+  EXPECT_FALSE(np::Log::Contains("hit event did not come"));
+  ASSERT_TRUE(world.StepUntil([&] { return live->CurrentLiveCount() == lives - 1; }, 30));
+  EXPECT_TRUE(np::Log::Contains("hit event did not come", np::LogLevel::Warning));
+}
+
+TEST_F(EnemyTest, AStrayAttackEndOutsideAPounceDoesNothing) {
+  Start();
+  auto* live = brain->LivePlayer();
+  const int lives = live->CurrentLiveCount();
+  PlacePlayer(9, 9);
+  cat->ActivateCat();
+  world.Step();
+  cat->AttackEnd();
+  world.StepSeconds(1);
+  EXPECT_EQ(live->CurrentLiveCount(), lives);
+  EXPECT_TRUE(state->PlayerInGame());
 }
 
 TEST_F(EnemyTest, ASecondAlarmFromTheFirstSourceIsIgnoredWhileAnsweredAndAnotherSourceRedirects) {

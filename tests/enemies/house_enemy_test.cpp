@@ -7,10 +7,15 @@
 #include "days/days_manager.hpp"
 #include "enemies/cat_enemy.hpp"
 #include "enemies/patrol.hpp"
+#include "engine/core/log.hpp"
+#include "engine/physics/character_controller.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/animation/animator.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "items/core/item_interfaces.hpp"
 #include "items/doors/wardrobe.hpp"
 #include "items/hand/hand_player.hpp"
 #include "player/fps_controller_player.hpp"
@@ -24,8 +29,8 @@ namespace {
 
 class HouseEnemyTest : public test::GameTest {
  protected:
-  void Start() {
-    GameSessionData::CurrentDay = 3;
+  void Start(int day = 3) {
+    GameSessionData::CurrentDay = day;
     GameSessionData::CurrentValueDifficulty = GameSessionData::NormalMode;
     ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
     world.Step();
@@ -95,6 +100,153 @@ TEST_F(HouseEnemyTest, SeenInTheHallChasedHiddenInTheWardrobeAndLost) {
   EXPECT_EQ(live->CurrentLiveCount(), lives);
   EXPECT_FALSE(state->IsVisiblePlayer());
   EXPECT_NEAR(state->transform().position().x, 8.6f, 0.3f) << "inside the wardrobe";
+}
+
+TEST_F(HouseEnemyTest, ThePounceLandsAtTheAttackClipsHitFrame) {
+  Start();
+  WakeTheCat();
+  const np::Vec3 hall = Anchor("House/Hallway/Anchors/Patrol1");
+  PlacePlayerAt(hall);
+  PlaceCat(hall + np::Vec3(0, 0, 2.5f), hall);
+  const int lives = live->CurrentLiveCount();
+  ASSERT_TRUE(world.StepUntil([&] { return cat->IsAttackState(); }, 120)) << "it pounces";
+  np::Log::Clear();
+  const double began = world.time().time;
+  auto* anim = cat->GetComponentInChildren<np::Animator>();
+  ASSERT_NE(anim, nullptr);
+  ASSERT_TRUE(world.StepUntil([&] { return live->CurrentLiveCount() < lives; }, 120));
+  EXPECT_EQ(anim->GetCurrentStateName(), "Attack") << "the body plays the pounce";
+  // The clip's event sits at 0.42 s of the pounce; the guard would wait 1.5 s.
+  EXPECT_LT(world.time().time - began, 0.7);
+  EXPECT_FALSE(np::Log::Contains("hit event did not come")) << "the clip's event, not the guard";
+}
+
+// The bed's frame stands 0.28 m above the floor: only a player lying flat gets under it.
+TEST_F(HouseEnemyTest, UnderTheBedOnlyLyingFlatTheCrawlingPlayerIsHiddenAndGetsBackUpOutside) {
+  Start();
+  auto* capsule = brain->GetComponent<np::CharacterController>();
+  const np::Vec3 side = Anchor("House/Bedroom/Anchors/BedSide");
+  const float floor = side.y;
+  auto crawl = [&](float dx) {
+    for (int i = 0; i < 60; ++i) {
+      capsule->Move(np::Vec3(dx / 60, 0, 0));
+      world.Step();
+    }
+  };
+  auto eyesAboveFloor = [&] { return brain->GetComponentInChildren<np::Camera>()->transform().position().y - floor; };
+  PlacePlayerAt(side);
+  crawl(-1.5f);
+  EXPECT_GT(state->transform().position().x, 2.1f) << "upright, the frame stops the body at the bed's side";
+  EXPECT_FALSE(fps->IsLying());
+  fps->Crounch();
+  ASSERT_TRUE(fps->IsCrounch());
+  crawl(-1.5f);
+  ASSERT_TRUE(fps->IsLying()) << "crouching by the bed, the player lies down";
+  EXPECT_LT(state->transform().position().x, 1.3f) << "and crawls under it";
+  EXPECT_LT(eyesAboveFloor(), 0.28f) << "the eyes under the frame";
+  EXPECT_FALSE(state->IsVisiblePlayer());
+  EXPECT_TRUE(state->PlayerInsideShelter());
+  fps->UnCrounch();
+  fps->Crounch();
+  EXPECT_TRUE(fps->IsLying()) << "no standing up under the bed";
+  crawl(1.8f);
+  EXPECT_FALSE(fps->IsLying()) << "out from under it, back to a crouch";
+  EXPECT_TRUE(fps->IsCrounch());
+  EXPECT_TRUE(state->IsVisiblePlayer());
+  EXPECT_FALSE(state->PlayerInsideShelter());
+  EXPECT_GT(eyesAboveFloor(), 0.8f);
+  fps->UnCrounch();
+  EXPECT_FALSE(fps->IsCrounch());
+}
+
+// The sight ray aims at the middle of the body as it is: lying flat at the bed's edge (not yet
+// under it) the player is seen, hidden under it he is not.
+TEST_F(HouseEnemyTest, APlayerLyingAtTheBedsEdgeIsSeenAndUnderTheBedIsNot) {
+  Start();
+  auto* capsule = brain->GetComponent<np::CharacterController>();
+  const np::Vec3 side = Anchor("House/Bedroom/Anchors/BedSide");
+  auto crawlTo = [&](float x) {
+    for (int i = 0; i < 120 && state->transform().position().x > x; ++i) {
+      capsule->Move(np::Vec3(-0.02f, 0, 0));
+      world.Step();
+    }
+  };
+  PlacePlayerAt(side);
+  fps->Crounch();
+  crawlTo(1.95f);
+  ASSERT_TRUE(fps->IsLying());
+  ASSERT_TRUE(state->IsVisiblePlayer()) << "at the edge, not under the frame yet";
+  const np::Vec3 eyesOn(3.6f, side.y, 7.3f);
+  cat->transform().SetPositionAndRotation(eyesOn, np::LookRotation(np::Vec3(-1, 0, 0)));
+  const np::Vec3 player = state->transform().position();
+  const np::Vec3 d = player - eyesOn;
+  EXPECT_TRUE(cat->CanSeePlayerAt(player, glm::dot(d, d))) << "the ray finds the body on the floor";
+  crawlTo(1.2f);
+  EXPECT_FALSE(state->IsVisiblePlayer()) << "hidden under the bed";
+}
+
+// The stairs turn back over the hall below them; the cat climbs them all the same.
+TEST_F(HouseEnemyTest, AnAlarmInTheBedroomBringsItUpTheStairs) {
+  Start();
+  WakeTheCat();
+  PlacePlayerAt(Anchor("House/Kitchen/Anchors/Patrol1"));
+  const np::Vec3 bedroom = Anchor("House/Bedroom/Anchors/PetPoint");
+  cat->Alarm(bedroom, nullptr);
+  ASSERT_TRUE(cat->IsAlarm());
+  ASSERT_TRUE(world.StepUntil([&] { return cat->transform().position().y > bedroom.y - 0.3f; }, 60 * 30)) << "stalled downstairs";
+  ASSERT_TRUE(world.StepUntil([&] { return glm::length(cat->transform().position() - bedroom) < 0.6f; }, 60 * 10));
+  EXPECT_FALSE(np::Log::Contains("it looks about where it stands"));
+}
+
+// A place it gets no nearer to (here its legs are stopped) would hold it for good: it gives up,
+// looks about and walks its route again.
+TEST_F(HouseEnemyTest, AnAlarmItGetsNoNearerToIsGivenUpAndTheRouteWalkedAgain) {
+  Start();
+  WakeTheCat();
+  PlacePlayerAt(Anchor("House/Kitchen/Anchors/Patrol1"));
+  cat->Alarm(Anchor("House/Bedroom/Anchors/PetPoint"), nullptr);
+  ASSERT_TRUE(cat->IsAlarm());
+  const float speed = cat->Agent()->speed();
+  cat->Agent()->SetSpeed(0);
+  world.StepSeconds(cat->_stalledGiveUpTime - 1);
+  EXPECT_TRUE(cat->IsAlarm()) << "not before its time";
+  ASSERT_TRUE(world.StepUntil([&] { return !cat->IsAlarm(); }, 60 * 5)) << "it stays on the alarm for good";
+  EXPECT_TRUE(np::Log::Contains("it looks about where it stands"));
+  cat->Agent()->SetSpeed(speed);
+  const np::Vec3 given = cat->transform().position();
+  world.StepSeconds(8);
+  EXPECT_FALSE(cat->IsAlarm());
+  EXPECT_GT(glm::length(cat->transform().position() - given), 1.0f) << "off along its route";
+}
+
+TEST_F(HouseEnemyTest, TheBoardsAcrossTheCellarRoomDoorwayComeAwayAsTheHouseCatWakes) {
+  Start();
+  ASSERT_NE(world.activeScene().Find("Days/Day3/CellarBoards"), nullptr) << "boarded up on the third morning";
+  WakeTheCat();
+  EXPECT_EQ(world.activeScene().Find("Days/Day3/CellarBoards"), nullptr);
+  ASSERT_TRUE(world.StepUntil([&] { return cat->transform().position().y > -0.5f; }, 60 * 30)) << "out of the cellar";
+}
+
+// On the last day the bomb on the boiler corridor's wall opens the green cat's corridor point and
+// calls it there.
+TEST_F(HouseEnemyTest, TheBlastOpensTheGreenCatsCorridorPointAndCallsItThere) {
+  Start(4);
+  auto* green = world.activeScene().Find("Enemies/GreenCat/Cat")->GetComponent<CatEmemy>();
+  auto* corridor = world.activeScene().Find("Enemies/GreenCat/Route/Corridor")->GetComponent<PatrolPoint>();
+  auto* bomb = world.activeScene().Find("BoilerCorridor/BombPlace")->GetComponent<IEffectorUser>();
+  ASSERT_NE(green, nullptr);
+  ASSERT_NE(bomb, nullptr);
+  EXPECT_FALSE(corridor->PointIsAvailable()) << "shut until the wall is blown";
+  green->ActivateCat();
+  // Within reach of the corridor: the alarm needs a whole path there, and shut doors cut the way
+  // from the cellar room.
+  green->Agent()->Warp(corridor->Coord() + np::Vec3(0, 0, 1.5f));
+  world.Step();
+  bomb->EffectorRun.Raise();
+  world.Step();
+  EXPECT_TRUE(corridor->PointIsAvailable());
+  EXPECT_TRUE(green->IsAlarm()) << "called to the corridor";
+  EXPECT_LT(glm::length(green->CurrentPatrolPoint() - corridor->Coord()), 0.01f);
 }
 
 TEST_F(HouseEnemyTest, CaughtThreeTimesALifeEachTimeARespawnAndTheNightmareOnTheLast) {

@@ -160,6 +160,13 @@ TEST_F(Walkthrough, TheStickWithItsWireHookFishesTheKeyPieceOutOfTheMouseHole) {
   EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
 }
 
+TEST_F(Walkthrough, OnTheThirdDayTheHouseCatChasesLosesAndCatchesThePlayerWhoHidesInTheWardrobeAndUnderTheBed) {
+  Write("prefs.json", R"({"format": 1, "values": {"saved_day": 3}})");
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/caught_then_hidden.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
 TEST_F(Walkthrough, TheFirstDaysWaterRunsFromTheFittedHandleToTheBottle) {
   const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/water_chain.walk\"");
   ASSERT_EQ(run.status, 0) << run.output;
@@ -267,12 +274,16 @@ TEST_F(Walkthrough, AFailingStepReportsWhereAndWhy) {
 }
 
 TEST_F(Walkthrough, BadLinesAreRejectedBeforeAnythingRuns) {
-  const fs::path file = Write("walk", "tap\nfly away\nwait soon\nlook $BED\nwait-until pref saved_day >> 2\nwait 1\n");
+  const fs::path file = Write("walk",
+                              "tap\nfly away\nwait soon\nlook $BED\nwait-until pref saved_day >> 2\nwait 1\ncrawl\n"
+                              "wait-until near Cat Player far\nexpect lives >> 2\nwait-until chasing\n");
   const SimResult run = Sim("--walkthrough \"" + file.string() + "\"");
   EXPECT_NE(run.status, 0) << run.output;
   for (const char* error : {"walk:1: tap needs one object path", "walk:2: unknown step \"fly\"",
                             "walk:3: wait needs a number of seconds", "walk:4: \"$BED\" is not set",
-                            "walk:5: pref needs a key, a comparison and a number"})
+                            "walk:5: pref needs a key, a comparison and a number", "walk:7: crawl needs one object path",
+                            "walk:8: near needs two object paths and a distance", "walk:9: lives needs a comparison and a number",
+                            "walk:10: chasing needs the path of a hostile cat"})
     EXPECT_NE(run.output.find(error), std::string::npos) << error << "\n" << run.output;
   EXPECT_EQ(run.output.find("Scene \""), std::string::npos) << "a scene loaded\n" << run.output;
 }

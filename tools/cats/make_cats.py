@@ -86,6 +86,13 @@ ENEMY_CONTROLLER = {
     ],
 }
 
+# Key-frame events of the clips: each calls an operation of the body's components.
+# The pounce lands at 0.42 s (its leap peaks between 0.38 and 0.5 s): the hit belongs there.
+EVENTS = {
+    "pet_cat": {},
+    "enemy_cat": {"Attack": [{"time": 0.42, "function": "AttackEnd"}]},
+}
+
 HEADERS = {
     "pet_cat": ("The pet cat, written by tools/cats/make_cats.py (do not edit: change the generator and run it).\n"
                 "// The clips turn the bones of templates/cats/pet_cat_body.json; none of them moves the root.\n"
@@ -94,7 +101,8 @@ HEADERS = {
     "enemy_cat": ("The hostile cat, written by tools/cats/make_cats.py (do not edit: change the generator and run it).\n"
                   "// The clips turn the bones of templates/cats/enemy_cat_body.json; none of them moves the root.\n"
                   "// At Animator speed 1 the paws keep pace with 0.52 m/s (Prowl) and 2.33 m/s (Run).\n"
-                  "// Waking: clear Asleep (and set Wake); the cat stretches, then stands."),
+                  "// Waking: clear Asleep (and set Wake); the cat stretches, then stands.\n"
+                  "// The pounce's hit calls AttackEnd() on the body (CatEnemyAnimationEvents passes it on)."),
 }
 
 
@@ -109,6 +117,7 @@ def write_controller(cat, clips, wiring, path):
         states.append({"name": name, "loop": loop, "clip": make_clip(cat, length, loop, fn)})
     doc = {"parameters": wiring["parameters"], "defaultState": "Idle", "states": states,
            "transitions": wiring["transitions"]}
+    events = EVENTS[cat.p["name"]]
     lines = ["// " + HEADERS[cat.p["name"]], "{", '  "parameters": ' + compact(doc["parameters"]) + ",",
              '  "defaultState": "Idle",', '  "states": [']
     for i, s in enumerate(states):
@@ -117,7 +126,10 @@ def write_controller(cat, clips, wiring, path):
         cs = s["clip"]["curves"]
         for j, c in enumerate(cs):
             lines.append("        " + compact(c) + ("," if j < len(cs) - 1 else ""))
-        lines.append("    ] } }" + ("," if i < len(states) - 1 else ""))
+        tail = "    ]"
+        if s["name"] in events:
+            tail += ",\n      \"events\": " + compact(events[s["name"]])
+        lines.append(tail + " } }" + ("," if i < len(states) - 1 else ""))
     lines.append("  ],")
     lines.append('  "transitions": [')
     for i, t in enumerate(doc["transitions"]):
@@ -167,7 +179,7 @@ DRESSERS = {
     "pet": [{"type": "CatMeshIncluder"}, {"type": "CatGOAddon", "_parentContainer": HEAD},
             {"type": "CatPetMaterialChanger", "_catTypes": CAT_TYPES}],
     "enemy": [{"type": "CatMeshIncluder"}, {"type": "CatGOAddon", "_parentContainer": HEAD},
-              {"type": "CatEnemyMaterialChanger", "_catTypes": CAT_TYPES}],
+              {"type": "CatEnemyMaterialChanger", "_catTypes": CAT_TYPES}, {"type": "CatEnemyAnimationEvents"}],
 }
 
 MATERIALS = {

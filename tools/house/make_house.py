@@ -649,7 +649,10 @@ def bedroom(h):
     pane(r, "WindowSouth", "z", 12, 2.5, y)
     f = "Furniture"
     # The bed's collider and what it does come with the bedroom's template (Bedroom/Bed).
-    r.add(f, box("BedFrame", (1.1, y + 0.2, 7.3), (1.6, 0.4, 2.1), "wood_dark", collider=False))
+    # The frame stands on four legs with 0.28 m under it, room for a player lying flat.
+    r.add(f, box("BedFrame", (1.1, y + 0.34, 7.3), (1.6, 0.12, 2.1), "wood_dark", collider=False))
+    for i, (lx, lz) in enumerate(((0.34, 6.29), (1.86, 6.29), (0.34, 8.31), (1.86, 8.31))):
+        r.add(f, box(f"BedLeg{i}", (lx, y + 0.14, lz), (0.08, 0.28, 0.08), "wood_dark"))
     r.add(f, box("Mattress", (1.1, y + 0.47, 7.35), (1.5, 0.16, 1.95), "fabric_white", collider=False))
     r.add(f, mesh_object("Blanket", (1.1, y + 0.555, 7.6), model("models/house/bed_cover.glb",
                                                                   lambda: props.bed_cover(1.5, 1.55, 0.3)), ["fabric_blue"]))

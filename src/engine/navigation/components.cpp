@@ -251,7 +251,8 @@ NP_REGISTER(NavMeshAgent, Component) {
       .Field("autoBraking", &NavMeshAgent::_autoBraking)
       .Field("updatePosition", &NavMeshAgent::_updatePosition)
       .Field("updateRotation", &NavMeshAgent::_updateRotation)
-      .Field("avoidancePriority", &NavMeshAgent::_avoidancePriority);
+      .Field("avoidancePriority", &NavMeshAgent::_avoidancePriority)
+      .Field("obstacleAvoidance", &NavMeshAgent::_obstacleAvoidance);
 }
 NP_REGISTER(NavMeshObstacle, Component) {
   type.Field("shape", &NavMeshObstacle::_shape)

@@ -95,7 +95,7 @@ double Driver::Limit(const Step& step) const {
   if (step.within > 0) return step.within;
   const std::string& v = step.verb;
   if (v == "goto") return 60;
-  if (v == "climb") return 30;
+  if (v == "climb" || v == "crawl") return 30;
   if (v == "look") return 10;
   if (v == "tap") return 15;
   if (v == "wait-until") return 60;
@@ -160,7 +160,7 @@ void Driver::Poll(InputSystem& input) {
       return;
     }
     begun_ = false;
-    if (step.verb == "look" || step.verb == "goto" || step.verb == "climb") hands_.Release(input);
+    if (step.verb == "look" || step.verb == "goto" || step.verb == "climb" || step.verb == "crawl") hands_.Release(input);
     if (++index_ >= script_.steps.size()) {
       outcome_ = Outcome::Passed;
       hands_.Release(input);
@@ -176,6 +176,7 @@ Driver::Done Driver::Run(const Step& step, InputSystem& input, double elapsed) {
   if (v == "tap") return Tap(step, input, Target(step.args[0]));
   if (v == "goto") return Goto(step, input, elapsed);
   if (v == "climb") return Climb(step, input, elapsed);
+  if (v == "crawl") return Crawl(step, input, elapsed);
   if (v == "look") return Look(step, input, elapsed);
   if (v == "use" || v == "take") return HandButton(step, input, "HandButton");
   if (v == "drop" || v == "throw") return HandButton(step, input, "ThrowButton");
@@ -396,6 +397,39 @@ Driver::Done Driver::Climb(const Step& step, InputSystem& input, double elapsed)
   char buf[160];
   std::snprintf(buf, sizeof buf, "%s; %.2f m from %s", fps->IsClimbing() ? "holding a ladder" : "on no ladder",
                 glm::length(target->transform().position() - fps->transform().position()), PathOf(*target).c_str());
+  why_ = buf;
+  return Done::No;
+}
+
+// Off the navigation mesh (under a bed): straight at the target, turning first, the view level.
+Driver::Done Driver::Crawl(const Step& step, InputSystem& input, double elapsed) {
+  GameObject* target = nullptr;
+  auto* fps = PlayerFreeToMove(step, input, target);
+  if (!fps) return Done::No;
+  const Vec3 toTarget = Flat(target->transform().position() - fps->transform().position());
+  const float distance = glm::length(toTarget);
+  if (distance <= kCornerReached) {
+    hands_.Release(input);
+    return Done::Yes;
+  }
+  if (phase_ == 0 || distance < bestDistance_ - 0.05f) {
+    phase_ = 1;
+    bestDistance_ = distance;
+    progressAt_ = elapsed;
+  } else if (elapsed - progressAt_ > kStuckSeconds) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "stuck %.2f m from %s (%s)", distance, PathOf(*target).c_str(),
+                  fps->IsLying() ? "lying" : fps->IsCrounch() ? "crouching" : "upright");
+    Fail(step, buf);
+    return Done::No;
+  }
+  const float yaw = YawRight(fps->transform().forward(), toTarget);
+  TurnTowards(input, yaw, -fps->CameraPitch());
+  const float facing = std::abs(yaw);
+  hands_.Stick(input, Vec2(0, facing < 20 ? std::min(1.0f, 0.3f + distance) : 0.0f));
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%.2f m from %s (%s)", distance, PathOf(*target).c_str(),
+                fps->IsLying() ? "lying" : fps->IsCrounch() ? "crouching" : "upright");
   why_ = buf;
   return Done::No;
 }

@@ -33,6 +33,7 @@ class Driver final : public InputSource {
   Done Tap(const Step& step, InputSystem& input, GameObject* widget);
   Done Goto(const Step& step, InputSystem& input, double elapsed);
   Done Climb(const Step& step, InputSystem& input, double elapsed);
+  Done Crawl(const Step& step, InputSystem& input, double elapsed);
   nightpaw::FPSControllerPlayer* PlayerFreeToMove(const Step& step, InputSystem& input, GameObject*& target);
   Done Look(const Step& step, InputSystem& input, double elapsed);
   Done HandButton(const Step& step, InputSystem& input, const char* typeName);

@@ -7,6 +7,7 @@
 
 #include "days/day_event.hpp"
 #include "days/days_manager.hpp"
+#include "enemies/cat_enemy.hpp"
 #include "engine/core/number_text.hpp"
 #include "engine/core/world.hpp"
 #include "engine/prefs/prefs.hpp"
@@ -18,6 +19,7 @@
 #include "items/hand/eyes_player.hpp"
 #include "items/hand/hand_player.hpp"
 #include "player/fps_controller_player.hpp"
+#include "player/live_player.hpp"
 #include "ui/prompts.hpp"
 
 namespace np::walk {
@@ -133,6 +135,10 @@ std::string ValidateCondition(const std::vector<std::string>& w) {
   if (k == "sees") return w.size() == 2 ? "" : "sees needs an object path or none";
   if (k == "prompt-shown") return w.size() == 1 ? "" : "prompt-shown takes nothing";
   if (k == "active") return w.size() == 2 ? "" : "active needs an object path";
+  if (k == "lives") return w.size() == 3 && IsComparison(w[1]) && ParseNumber(w[2], d) ? "" : "lives needs a comparison and a number";
+  if (k == "chasing") return w.size() == 2 ? "" : "chasing needs the path of a hostile cat";
+  if (k == "near")
+    return w.size() == 4 && ParseNumber(w[3], d) && d >= 0 ? "" : "near needs two object paths and a distance in metres";
   if (k == "field")
     return w.size() == 5 && w[2].find('.') != std::string::npos && IsComparison(w[3])
                ? ""
@@ -185,6 +191,12 @@ bool TestCondition(World& world, PlayerProbe& player, const std::vector<std::str
     seen = "no prompt is shown";
     return false;
   }
+  if (k == "lives") {
+    ParseNumber(w[2], want);
+    auto lives = world.FindComponents<nightpaw::LivePlayer>();
+    seen = lives.empty() ? "no lives in this scene" : "lives " + std::to_string(lives[0]->CurrentLiveCount());
+    return !lives.empty() && Compare(lives[0]->CurrentLiveCount(), w[1], want);
+  }
   std::string error;
   GameObject* object = FindBySuffix(world, w[1], error);
   if (!object) {
@@ -194,6 +206,26 @@ bool TestCondition(World& world, PlayerProbe& player, const std::vector<std::str
   if (k == "active") {
     seen = PathOf(*object) + (object->activeInHierarchy() ? " is active" : " is inactive");
     return object->activeInHierarchy();
+  }
+  if (k == "near") {
+    GameObject* other = FindBySuffix(world, w[2], error);
+    if (!other) {
+      seen = error;
+      return false;
+    }
+    ParseNumber(w[3], want);
+    Vec3 d = other->transform().position() - object->transform().position();
+    d.y = 0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " is %.2f m from ", glm::length(d));
+    seen = PathOf(*object) + buf + PathOf(*other);
+    return glm::length(d) <= want;
+  }
+  if (k == "chasing") {
+    const auto* cat = object->GetComponent<nightpaw::CatEmemy>();
+    seen = !cat ? PathOf(*object) + " is no hostile cat"
+                : PathOf(*object) + (cat->IsAttackState() ? " is attacking" : cat->IsChasing() ? " is chasing" : " is not chasing");
+    return cat && (cat->IsChasing() || cat->IsAttackState());
   }
   // field PATH Component.field OP VALUE
   const std::string typeName = w[2].substr(0, w[2].find('.'));

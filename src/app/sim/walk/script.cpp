@@ -32,7 +32,7 @@ std::string Validate(const Step& s) {
   const auto& a = s.args;
   const std::string& v = s.verb;
   double d = 0;
-  if (v == "tap" || v == "goto" || v == "look")
+  if (v == "tap" || v == "goto" || v == "look" || v == "crawl")
     return a.size() == 1 ? "" : v + " needs one object path (e.g. " + v + " Bedroom/Bed)";
   if (v == "use" || v == "take" || v == "drop" || v == "throw" || v == "crouch") return a.empty() ? "" : v + " takes nothing";
   if (v == "climb")

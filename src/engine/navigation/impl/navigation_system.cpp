@@ -704,8 +704,8 @@ bool NavigationSystem::Place(AgentState& s, Vec3 position) {
   params.maxSpeed = std::max(0.0f, a._speed);
   params.collisionQueryRange = params.radius * 12;
   params.pathOptimizationRange = params.radius * 30;
-  params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                       DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+  if (a._obstacleAvoidance) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   params.obstacleAvoidanceType = 0;
   params.separationWeight = 2;
   s.crowdIndex = crowd_->addAgent(&p.x, &params);
