@@ -68,8 +68,7 @@ void ItemObserver::InitExecuterObserver() { _executerObserver = GetComponent<IEx
 
 void ItemObserver::OnGeneratedItem(Item& item) {
   if (auto* generator = _generatorRestorePrefab.Get()) generator->GeneratedItem.Unsubscribe(this, &ItemObserver::OnGeneratedItem);
-  ItemSpawnedInScene.Raise(item, false);
-  if (IExecuterObserver* place = ExecuterObserver()) place->ProductInHome(item, false);
+  Announce(item, false);
 }
 
 void ItemObserver::OnProductSpawned(IProductParcel* parcel) {
@@ -87,8 +86,13 @@ void ItemObserver::OnProductSpawned(IProductParcel* parcel) {
 
 void ItemObserver::OnUnpack(Item& item) {
   if (auto* parcel = _closedBox.Get()) parcel->Unpack.Unsubscribe(this, &ItemObserver::OnUnpack);
-  ItemSpawnedInScene.Raise(item, true);
-  if (IExecuterObserver* place = ExecuterObserver()) place->ProductInHome(item, true);
+  Announce(item, true);
+}
+
+void ItemObserver::Announce(Item& item, bool fromBox) {
+  _announced = &item;
+  ItemSpawnedInScene.Raise(item, fromBox);
+  if (IExecuterObserver* place = ExecuterObserver()) place->ProductInHome(item, fromBox);
 }
 
 // ---- DataDistributer ----

@@ -51,11 +51,12 @@ class CatLoungerGenerator : public BowlGenerator {};
 class CatFoodGenerator : public GeneratorRestorePrefab {};
 class CatToyGenerator : public GeneratorRestorePrefab {};
 
-class ItemObserver : public np::Component {
+// Tells a product's place how the product came (in a parcel, restored, re-created) and announces it.
+class ItemObserver : public np::Component, public IProductAnnouncer {
  public:
-  np::Event<Item&, bool> ItemSpawnedInScene;  // the item, and whether it came out of a parcel
-
   np::Ref<IProductCategory> _categoryPurchares;
+
+  Item* AnnouncedItem() const override { return _announced.Get(); }
 
   IExecuterObserver* ExecuterObserver() const { return _executerObserver.Get(); }
   virtual void InitExecuterObserver();
@@ -67,11 +68,13 @@ class ItemObserver : public np::Component {
   void OnGeneratedItem(Item& item);
   void OnProductSpawned(IProductParcel* parcel);
   void OnUnpack(Item& item);
+  void Announce(Item& item, bool fromBox);
   IProductCategory* Category() const { return dynamic_cast<IProductCategory*>(_categoryPurchares.Get()); }
 
   np::Ref<GeneratorRestorePrefab> _generatorRestorePrefab;
   np::Ref<IExecuterObserver> _executerObserver;
   np::Ref<IProductParcel> _closedBox;
+  np::Ref<Item> _announced;
 };
 
 // Hands the scene's data to the first item the observer announces, then goes.

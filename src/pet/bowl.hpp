@@ -9,6 +9,7 @@
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
 #include "engine/scene/field_types.hpp"
+#include "items/core/executer_observer.hpp"
 #include "items/core/pick_up_item.hpp"
 #include "items/pipe/pipe.hpp"
 #include "localization/text_key.hpp"
@@ -192,7 +193,7 @@ class BowlItemSpawned : public RequireInteractiveItem, public IWaterReceiver {
 };
 
 // The marked place of the bowl in the kitchen.
-class BowlPlacer : public TakingAwayItem {
+class BowlPlacer : public TakingAwayItem, public IExecuterObserver {
  public:
   np::Event<> BowlSpawed;
   np::Ref<BowlItem> _itemPurchace;
@@ -200,7 +201,9 @@ class BowlPlacer : public TakingAwayItem {
   BowlItemSpawned* GetInventory() const { return _inventoryItem.Get(); }
   // The shop's delivery: unpacked from a box (the place now asks for the bowl) or recreated at
   // scene start on a later day (placed at once).
-  void ProductInHome(Item* item, bool fromBox);
+  void ProductInHome(Item& item, bool fromBox) override;
+  void SuccessSpawnedProduct(IProductParcel&) override {}
+  void RestoreSpawnedProduct() override {}
   void ActivateItem();
   void TakingAwayUseItem() override;
 
@@ -214,14 +217,16 @@ class BowlPlacer : public TakingAwayItem {
 // The lounger and its place in the bedroom.
 class CatLoungerItem : public MovedPickUpTaskItem {};
 
-class CatLoungerPlacer : public TakingAwayItem {
+class CatLoungerPlacer : public TakingAwayItem, public IExecuterObserver {
  public:
   np::Event<CatLoungerItem*> LoungerSpawned;
   np::Ref<CatLoungerItem> _itemPurchace;
 
   // The lounger while it stands in its place, else none.
   CatLoungerItem* GetInventory() const;
-  void ProductInHome(Item* item, bool fromBox);
+  void ProductInHome(Item& item, bool fromBox) override;
+  void SuccessSpawnedProduct(IProductParcel&) override {}
+  void RestoreSpawnedProduct() override {}
   void ActivateItem();
   void TakingAwayUseItem() override;
 

@@ -218,10 +218,34 @@ void ToyMouseItem::EndCatPlay() {
 
 void CatToySearcher::LateAwake() {
   if (auto* toy = _toyItem.Get()) SetToy(toy);
+  if (_toy) return;
+  IProductAnnouncer* observer = _toyObserver.Get();
+  if (!observer) return;
+  // The player may have unpacked the toy while the pet was still in its carrier.
+  if (Item* announced = observer->AnnouncedItem()) {
+    OnToyAnnounced(*announced, true);
+    return;
+  }
+  observer->ItemSpawnedInScene.Subscribe(this, &CatToySearcher::OnToyAnnounced);
+  _listeningObserver = true;
+}
+
+void CatToySearcher::OnToyAnnounced(Item& item, bool) {
+  if (auto* observer = _toyObserver.Get(); observer && _listeningObserver)
+    observer->ItemSpawnedInScene.Unsubscribe(this, &CatToySearcher::OnToyAnnounced);
+  _listeningObserver = false;
+  auto* toy = item.GetComponent<ToyItem>();
+  if (!toy) {
+    np::Log::Error("CatToySearcher: the toy announced, \"", item.gameObject().name(), "\", is not a toy");
+    return;
+  }
+  SetToy(toy);
 }
 
 void CatToySearcher::OnDestroy() {
   CatSearcher::OnDestroy();
+  if (auto* observer = _toyObserver.Get(); observer && _listeningObserver)
+    observer->ItemSpawnedInScene.Unsubscribe(this, &CatToySearcher::OnToyAnnounced);
   ToyInHome.Unsubscribe(this, &CatToySearcher::OnToyInHome);
   if (auto* controller = _controller.Get()) controller->PlayGame.Unsubscribe(this, &CatToySearcher::OnPlayGame);
   if (auto* pet = Pet())
@@ -408,7 +432,9 @@ NP_REGISTER(ToyMouseItem, ToyItem) {
       .Field("_delayInDropMode", &ToyMouseItem::_delayInDropMode);
 }
 NP_REGISTER(CatToySearcher, CatSearcher) {
-  type.Field("_toyItem", &CatToySearcher::_toyItem).Field("_playCounter", &CatToySearcher::_playCounter);
+  type.Field("_toyItem", &CatToySearcher::_toyItem)
+      .Field("_toyObserver", &CatToySearcher::_toyObserver)
+      .Field("_playCounter", &CatToySearcher::_playCounter);
 }
 NP_REGISTER(ToyActivationTrigger, Component) {
   type.Field("DayRemove", &ToyActivationTrigger::DayRemove).Field("_toyItem", &ToyActivationTrigger::_toyItem);

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/types.hpp"
 #include "engine/scene/field_types.hpp"
+#include "items/core/executer_observer.hpp"
 #include "items/core/item_interfaces.hpp"
 #include "items/core/pick_up_item.hpp"
 #include "pet/cat_searcher.hpp"
@@ -119,6 +120,7 @@ class CatToySearcher : public CatSearcher {
  public:
   np::Event<> ToyInHome;
   np::Ref<ToyItem> _toyItem;  // a toy already in the house
+  np::Ref<IProductAnnouncer> _toyObserver;  // announces the bought toy once it is unpacked
   int _playCounter = 3;
 
   bool TryCheckTarget(Need* need) override { return need->GetNeedType() == NeedType::Toy; }
@@ -136,6 +138,7 @@ class CatToySearcher : public CatSearcher {
 
  private:
   void OnToyInHome();
+  void OnToyAnnounced(Item& item, bool fromBox);
   void OnPlayGame();
   void RunToToy();
   void OnRunComplete();
@@ -146,6 +149,7 @@ class CatToySearcher : public CatSearcher {
   np::Ref<ToyPlayController> _controller;
   int _playCounterCurrent = 0;
   bool _waitingToy = false;
+  bool _listeningObserver = false;
 };
 
 // A zone where a ball thrown from inside flies with its play force (a ball zone); it goes once its

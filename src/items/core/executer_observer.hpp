@@ -22,6 +22,17 @@ class IProductCategory {
   np::Event<IProductParcel*> ProductSpawned;
 };
 
+// Announces a bought product as it appears in the house: unpacked from its parcel (fromBox) or
+// re-created on a later day.
+class IProductAnnouncer {
+ public:
+  virtual ~IProductAnnouncer() = default;
+  np::Event<Item&, bool> ItemSpawnedInScene;
+  // The product announced last, for a listener that wakes after the announcement (the pet is still
+  // in its carrier while the player unpacks its toy).
+  virtual Item* AnnouncedItem() const = 0;
+};
+
 // The product place.
 class IExecuterObserver {
  public:
