@@ -68,7 +68,9 @@ void ItemObserver::InitExecuterObserver() { _executerObserver = GetComponent<IEx
 
 void ItemObserver::OnGeneratedItem(Item& item) {
   if (auto* generator = _generatorRestorePrefab.Get()) generator->GeneratedItem.Unsubscribe(this, &ItemObserver::OnGeneratedItem);
-  Announce(item, false);
+  _spawnedItem = &item;
+  ItemSpawnedInScene.Raise(item, false);
+  if (IExecuterObserver* place = ExecuterObserver()) place->ProductInHome(item, false);
 }
 
 void ItemObserver::OnProductSpawned(IProductParcel* parcel) {
@@ -86,13 +88,9 @@ void ItemObserver::OnProductSpawned(IProductParcel* parcel) {
 
 void ItemObserver::OnUnpack(Item& item) {
   if (auto* parcel = _closedBox.Get()) parcel->Unpack.Unsubscribe(this, &ItemObserver::OnUnpack);
-  Announce(item, true);
-}
-
-void ItemObserver::Announce(Item& item, bool fromBox) {
-  _announced = &item;
-  ItemSpawnedInScene.Raise(item, fromBox);
-  if (IExecuterObserver* place = ExecuterObserver()) place->ProductInHome(item, fromBox);
+  _spawnedItem = &item;
+  ItemSpawnedInScene.Raise(item, true);
+  if (IExecuterObserver* place = ExecuterObserver()) place->ProductInHome(item, true);
 }
 
 // ---- DataDistributer ----
@@ -148,3 +146,5 @@ NP_REGISTER(DataDistributer, Component) {
 }
 using nightpaw::IPurchaseRestore;
 NP_REGISTER_INTERFACE(IPurchaseRestore) {}
+using nightpaw::IItemSpawnAnnouncer;
+NP_REGISTER_INTERFACE(IItemSpawnAnnouncer) {}

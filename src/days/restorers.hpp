@@ -51,12 +51,11 @@ class CatLoungerGenerator : public BowlGenerator {};
 class CatFoodGenerator : public GeneratorRestorePrefab {};
 class CatToyGenerator : public GeneratorRestorePrefab {};
 
-// Tells a product's place how the product came (in a parcel, restored, re-created) and announces it.
-class ItemObserver : public np::Component, public IProductAnnouncer {
+class ItemObserver : public np::Component, public IItemSpawnAnnouncer {
  public:
   np::Ref<IProductCategory> _categoryPurchares;
 
-  Item* AnnouncedItem() const override { return _announced.Get(); }
+  Item* SpawnedItem() const override { return _spawnedItem.Get(); }
 
   IExecuterObserver* ExecuterObserver() const { return _executerObserver.Get(); }
   virtual void InitExecuterObserver();
@@ -68,13 +67,12 @@ class ItemObserver : public np::Component, public IProductAnnouncer {
   void OnGeneratedItem(Item& item);
   void OnProductSpawned(IProductParcel* parcel);
   void OnUnpack(Item& item);
-  void Announce(Item& item, bool fromBox);
   IProductCategory* Category() const { return dynamic_cast<IProductCategory*>(_categoryPurchares.Get()); }
 
   np::Ref<GeneratorRestorePrefab> _generatorRestorePrefab;
   np::Ref<IExecuterObserver> _executerObserver;
   np::Ref<IProductParcel> _closedBox;
-  np::Ref<Item> _announced;
+  np::Ref<Item> _spawnedItem;
 };
 
 // Hands the scene's data to the first item the observer announces, then goes.

@@ -221,8 +221,8 @@ void BowlPlacer::Start() {
     if (auto* adapter = bowl->GetComponent<TaskAdapter>(); adapter && taskers.empty()) AddTask(adapter);
 }
 
-void BowlPlacer::ProductInHome(Item& item, bool fromBox) {
-  auto* bowl = item.GetComponent<BowlItem>();
+void BowlPlacer::ProductInHome(Item* item, bool fromBox) {
+  auto* bowl = item ? item->GetComponent<BowlItem>() : nullptr;
   if (!bowl) return;
   _itemPurchace = bowl;
   MovedPickUpTaskItem = bowl;
@@ -264,8 +264,8 @@ void CatLoungerPlacer::Start() {
     if (auto* adapter = lounger->GetComponent<TaskAdapter>(); adapter && taskers.empty()) AddTask(adapter);
 }
 
-void CatLoungerPlacer::ProductInHome(Item& item, bool fromBox) {
-  auto* lounger = item.GetComponent<CatLoungerItem>();
+void CatLoungerPlacer::ProductInHome(Item* item, bool fromBox) {
+  auto* lounger = item ? item->GetComponent<CatLoungerItem>() : nullptr;
   if (!lounger) return;
   _itemPurchace = lounger;
   MovedPickUpTaskItem = lounger;

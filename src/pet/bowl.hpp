@@ -201,11 +201,13 @@ class BowlPlacer : public TakingAwayItem, public IExecuterObserver {
   BowlItemSpawned* GetInventory() const { return _inventoryItem.Get(); }
   // The shop's delivery: unpacked from a box (the place now asks for the bowl) or recreated at
   // scene start on a later day (placed at once).
-  void ProductInHome(Item& item, bool fromBox) override;
-  void SuccessSpawnedProduct(IProductParcel&) override {}
-  void RestoreSpawnedProduct() override {}
+  void ProductInHome(Item* item, bool fromBox);
   void ActivateItem();
   void TakingAwayUseItem() override;
+
+  void SuccessSpawnedProduct(IProductParcel&) override {}
+  void RestoreSpawnedProduct() override {}
+  void ProductInHome(Item& item, bool isFromBox) override { ProductInHome(&item, isFromBox); }
 
  protected:
   void Start() override;
@@ -224,11 +226,13 @@ class CatLoungerPlacer : public TakingAwayItem, public IExecuterObserver {
 
   // The lounger while it stands in its place, else none.
   CatLoungerItem* GetInventory() const;
-  void ProductInHome(Item& item, bool fromBox) override;
-  void SuccessSpawnedProduct(IProductParcel&) override {}
-  void RestoreSpawnedProduct() override {}
+  void ProductInHome(Item* item, bool fromBox);
   void ActivateItem();
   void TakingAwayUseItem() override;
+
+  void SuccessSpawnedProduct(IProductParcel&) override {}
+  void RestoreSpawnedProduct() override {}
+  void ProductInHome(Item& item, bool isFromBox) override { ProductInHome(&item, isFromBox); }
 
  protected:
   void Start() override;

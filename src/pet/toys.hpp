@@ -119,8 +119,8 @@ class ToyMouseItem : public ToyItem {
 class CatToySearcher : public CatSearcher {
  public:
   np::Event<> ToyInHome;
-  np::Ref<ToyItem> _toyItem;  // a toy already in the house
-  np::Ref<IProductAnnouncer> _toyObserver;  // announces the bought toy once it is unpacked
+  np::Ref<ToyItem> _toyItem;  // a toy already in the house (only while it is active there)
+  np::Ref<IItemSpawnAnnouncer> _toyItemObserver;  // announces the bought or restored toy
   int _playCounter = 3;
 
   bool TryCheckTarget(Need* need) override { return need->GetNeedType() == NeedType::Toy; }
@@ -149,7 +149,6 @@ class CatToySearcher : public CatSearcher {
   np::Ref<ToyPlayController> _controller;
   int _playCounterCurrent = 0;
   bool _waitingToy = false;
-  bool _listeningObserver = false;
 };
 
 // A zone where a ball thrown from inside flies with its play force (a ball zone); it goes once its
@@ -158,7 +157,10 @@ class ToyActivationTrigger : public np::Component {
  public:
   int DayRemove = 0;
   np::Ref<ToyItem> _toyItem;
+  np::Ref<IItemSpawnAnnouncer> _toyItemObserver;
 
+  // A toy came into the house: a ball is this zone's; any other kind removes the zone.
+  void CheckToyItem(ToyItem* toy);
   void DiactivateTrigger();
   void OnTriggerEnter(np::Collider& other) override;
   void OnTriggerExit(np::Collider& other) override;
@@ -166,6 +168,11 @@ class ToyActivationTrigger : public np::Component {
  protected:
   void Start() override;
   void OnDestroy() override;
+
+ private:
+  void OnToyAnnounced(Item& item, bool fromBox);
+  bool _listening = false;
+  bool _watching = false;
 };
 
 // The toy hangs still at this point until the player sets off the trigger: then it shoots out.
@@ -173,15 +180,21 @@ class ToyScreamerPoint : public np::Component {
  public:
   int _dayNumber = 3;
   np::Ref<ToyItem> _toyItem;
+  np::Ref<IItemSpawnAnnouncer> _toyItemObserver;
   np::Ref<ITriggerEventer> _screamerTrigger;
+
+  bool IsArmed() const { return _armed; }
 
  protected:
   void Start() override;
   void OnDestroy() override;
 
  private:
+  void Arm(ToyItem* toy);
+  void OnToyAnnounced(Item& item, bool fromBox);
   void OnRunAction();
   bool _armed = false;
+  bool _listening = false;
 };
 
 }  // namespace nightpaw

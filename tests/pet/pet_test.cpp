@@ -146,7 +146,7 @@ class PetTest : public np::test::WorldTest {
       content->BowlContainer = kind == 2 ? static_cast<BowlContainer*>(water) : static_cast<BowlContainer*>(eat);
     }
     bowl->SetActive(true);
-    placer.ProductInHome(*item, false);
+    placer.ProductInHome(item, false);
     return placer.GetInventory();
   }
   template <class F>
@@ -391,7 +391,7 @@ TEST_F(PetTest, TheBubbleComesWithAWantAndGoesWithItsVerdict) {
   lounger->transform().SetPosition(np::Vec3(-3, 0, 0));
   auto* item = lounger->AddComponent<CatLoungerItem>();
   lounger->SetActive(true);
-  placer->ProductInHome(*item, false);
+  placer->ProductInHome(item, false);
   ASSERT_TRUE(world.StepUntil([&] { return pet->IsDoneForUse(); }, 60 * 15));
   EXPECT_LT(DistanceTo(*lounger), 0.5f);
 }

@@ -22,17 +22,6 @@ class IProductCategory {
   np::Event<IProductParcel*> ProductSpawned;
 };
 
-// Announces a bought product as it appears in the house: unpacked from its parcel (fromBox) or
-// re-created on a later day.
-class IProductAnnouncer {
- public:
-  virtual ~IProductAnnouncer() = default;
-  np::Event<Item&, bool> ItemSpawnedInScene;
-  // The product announced last, for a listener that wakes after the announcement (the pet is still
-  // in its carrier while the player unpacks its toy).
-  virtual Item* AnnouncedItem() const = 0;
-};
-
 // The product place.
 class IExecuterObserver {
  public:
@@ -40,6 +29,15 @@ class IExecuterObserver {
   virtual void SuccessSpawnedProduct(IProductParcel& closedBox) = 0;
   virtual void RestoreSpawnedProduct() = 0;
   virtual void ProductInHome(Item& item, bool isFromBox) = 0;
+};
+
+// Tells whoever waits for a product that it has come into the house: re-created at scene start
+// (fromBox false) or unpacked from its parcel (fromBox true). Late listeners read the last one.
+class IItemSpawnAnnouncer {
+ public:
+  virtual ~IItemSpawnAnnouncer() = default;
+  np::Event<Item&, bool> ItemSpawnedInScene;
+  virtual Item* SpawnedItem() const = 0;
 };
 
 }  // namespace nightpaw
