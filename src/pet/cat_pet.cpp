@@ -440,6 +440,15 @@ void PointEnterHouse::SetClosedBox(CatCloseBox* box) {
   if (box) box->Unpack.Subscribe(this, &PointEnterHouse::OnUnpack);
 }
 
+void PointEnterHouse::ProductInHome(Item& item, bool) {
+  auto* carrier = item.GetComponent<CatCloseBox>();
+  if (!carrier) {
+    np::Log::Error("PointEnterHouse: the cat's parcel held \"", item.gameObject().name(), "\", not a carrier; the pet stays out");
+    return;
+  }
+  SetClosedBox(carrier);
+}
+
 np::GameObject& PointEnterHouse::GetTransformPoint() {
   np::GameObject* start = _startPoint.Get();
   return start ? *start : gameObject();

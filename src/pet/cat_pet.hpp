@@ -13,6 +13,7 @@
 #include "engine/core/object.hpp"
 #include "engine/core/types.hpp"
 #include "engine/scene/field_types.hpp"
+#include "items/core/executer_observer.hpp"
 #include "items/core/item.hpp"
 #include "items/core/tasker.hpp"
 #include "pet/cat_points.hpp"
@@ -198,16 +199,23 @@ class CatGenerator : public np::Component {
 };
 
 // Day 1: the pet arrives in its carrier box and jumps out of it, to `_startPoint`, when the
-// player unpacks it.
-class PointEnterHouse : public np::Component, public ILivePoint {
+// player unpacks it. The carrier comes in the shop's parcel: the cat category's item observer on
+// this object hands it over as the place of the pet's purchase.
+class PointEnterHouse : public np::Component, public ILivePoint, public IExecuterObserver {
  public:
   np::Ref<np::GameObject> _startPoint;
   np::Ref<CatGenerator> _catGenerator;
   np::Ref<CatCloseBox> _closedBox;
 
   np::GameObject& GetTransformPoint() override;
-  // The box the pet travels in (the shop's delivery calls this when it creates the parcel).
+  // The box the pet travels in.
   void SetClosedBox(CatCloseBox* box);
+  CatCloseBox* Carrier() const { return _closedBox.Get(); }
+
+  void SuccessSpawnedProduct(IProductParcel&) override {}
+  void RestoreSpawnedProduct() override {}
+  // The parcel was unpacked: what came out of it is the carrier.
+  void ProductInHome(Item& item, bool fromBox) override;
 
  protected:
   void Awake() override;

@@ -19,6 +19,13 @@ float SquaredDistance(np::Vec3 a, np::Vec3 b) {
   return glm::dot(d, d);
 }
 bool Unchanged(np::Vec3 a, np::Vec3 b) { return SquaredDistance(a, b) < 1e-10f; }
+
+// Where the pet can get nearest a target: a toy that rolled into a corner or against a wall lies
+// beyond the walkable area's edge, and the pet can only get as far as that edge.
+np::Vec3 NearestReachable(np::Vec3 target) {
+  np::NavMeshHit hit;
+  return np::NavMesh::SamplePosition(target, &hit, 1.0f) ? hit.position : target;
+}
 }  // namespace
 
 void CatPetMover::Awake() {
@@ -156,14 +163,16 @@ np::Routine CatPetMover::RunRoutine(np::Vec3 remembered, np::Ref<np::GameObject>
   if (auto* agent = _agent.Get()) agent->SetSpeed(_runSpeed);
   const float threshold = GetDistanceSqrt(_stopDistance, _validRangePosition);
   for (;;) {
-    if (!CheckPath(remembered)) {
+    const np::Vec3 reachable = NearestReachable(remembered);
+    if (!CheckPath(reachable)) {
       RunPathError();
       co_return;
     }
-    if (auto* agent = _agent.Get()) agent->SetDestination(remembered);
+    if (auto* agent = _agent.Get()) agent->SetDestination(reachable);
     co_await np::NextFrame();
     for (;;) {
-      if (SquaredDistance(transform().position(), remembered) <= threshold) {
+      const np::Vec3 at = transform().position();
+      if (SquaredDistance(at, remembered) <= threshold || SquaredDistance(at, reachable) <= threshold) {
         StopRun();
         if (auto* agent = _agent.Get()) agent->ResetPath();
         _moveRoutine = {};

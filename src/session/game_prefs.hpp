@@ -3,6 +3,8 @@
 // Settings sliders and other single readers use the store directly with these key names.
 #pragma once
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace nightpaw {
 
@@ -34,6 +36,21 @@ struct PrefDefaults {
   static constexpr int ShopCategoryProduct = -1;
 };
 
+// The wallet's settings, read once from settings/wallet.json: { "wallet": { "ShadowKey": "..." } }.
+// The shadow key makes hand edits of "bab" evident; it is not a secret and protects nothing else,
+// but it is never written to the log. Changing it resets every stored wallet to 0, so the default
+// is the key every stored wallet so far was written with; a missing or bad file keeps it.
+struct WalletSettings {
+  std::string ShadowKey = "nightpaw.wallet.shadow.v1";
+
+  static constexpr const char* kAssetPath = "settings/wallet.json";
+  // The settings the game uses (read on first use).
+  static const WalletSettings& Current();
+  // Reads the settings from the text of a settings file; problems go to `errors`, and a field that
+  // cannot be used keeps its default.
+  static WalletSettings FromText(std::string_view text, const std::string& fileName, std::vector<std::string>& errors);
+};
+
 class GamePrefs {
  public:
   // The highest day reached ("saved_day"); absent reads 1.
@@ -45,15 +62,12 @@ class GamePrefs {
   // the stored amount, or 0 when the shadow does not match it (an edited store).
   static void SaveMoney(int amount);
   static int LoadMoney();
-  // The shadow text of an amount: the amount with a keyed checksum (see kMoneyShadowKey).
+  // The shadow text of an amount: the amount with a checksum keyed by the wallet's settings.
   static std::string MoneyShadow(int amount);
+  static std::string MoneyShadow(int amount, const WalletSettings& settings);
 
   // The product number to restore for a shop category (-1 when none).
   static int ShopCategoryProduct(const std::string& category);
 };
-
-// The key of the money shadow's checksum. It makes hand edits of "bab" evident; it is not a secret
-// and protects nothing else. Changing it resets every stored wallet to 0.
-inline constexpr const char* kMoneyShadowKey = "nightpaw.wallet.shadow.v1";
 
 }  // namespace nightpaw

@@ -72,6 +72,29 @@ TEST_F(NavigationTest, AgentWalksAroundAWallToItsTarget) {
   EXPECT_GT(agent->transform().forward().z, 0.3f);  // turned towards where it walked
 }
 
+// A script that turns the agent's object every frame (as the cats face where they walk) does not
+// move it: the agent keeps its speed, and a script that does move it still takes it along.
+TEST_F(NavigationTest, TurningAnAgentsObjectKeepsItsSpeedAndMovingItTakesItAlong) {
+  Floor();
+  ASSERT_TRUE(Surface()->Build());
+  NavMeshAgent* agent = Agent("Cat", Vec3(0, 0, -6));
+  agent->_speed = 2;
+  agent->_acceleration = 20;
+  agent->_updateRotation = false;
+  ASSERT_TRUE(agent->SetDestination(Vec3(0, 0, 6)));
+  for (int frame = 1; frame <= 60; ++frame) {
+    agent->transform().SetEulerAngles(Vec3(0, static_cast<float>(frame), 0));
+    world.Step();
+  }
+  EXPECT_GT(glm::length(agent->velocity()), 1.9f);
+  EXPECT_GT(agent->transform().position().z, -5.0f);
+
+  agent->transform().SetPosition(Vec3(3, 0, 0));
+  world.Step();
+  EXPECT_LT(std::abs(agent->transform().position().x - 3), 0.2f);
+  EXPECT_TRUE(agent->hasPath()) << "a moved agent keeps its destination";
+}
+
 // A world wider than a mesh is built for (a stray collider far out, a runaway number) is refused
 // before anything is allocated, with an error; agents stay safe no-ops.
 TEST_F(NavigationTest, AWorldTooWideForAMeshIsRefusedBeforeBuilding) {

@@ -421,6 +421,29 @@ TEST_F(PetTest, AClosedDoorMakesThePetWaitAnOpenOneLetsItThrough) {
   EXPECT_GT(pet->transform().position().z, 2.0f);
 }
 
+// A toy that rolled into a corner lies beyond the walkable area's edge: the chase ends where the
+// area ends instead of running on for ever.
+TEST_F(PetTest, AChaseEndsAtTheWalkableEdgeNearestAToyInACorner) {
+  Box("Floor", np::Vec3(0, -0.5f, 0), np::Vec3(20, 1, 20));
+  Box("WallNorth", np::Vec3(0, 1, 3.15f), np::Vec3(10, 2, 0.3f));
+  Box("WallEast", np::Vec3(2.15f, 1, 0), np::Vec3(0.3f, 2, 10));
+  np::GameObject* g = world.CreateObject("Navigation");
+  auto* surface = g->AddComponent<np::NavMeshSurface>();
+  surface->_buildOnStart = false;
+  surface->_agentRadius = 0.4f;  // the walkable edge stands well off the walls
+  ASSERT_TRUE(surface->Build());
+  MakePet(np::Vec3(-2, 0, -2));
+  np::GameObject* toy = Marker("Toy", np::Vec3(1.95f, 0.05f, 2.95f));
+  auto* mover = pet->GetCatPetMover();
+  bool complete = false, error = false;
+  mover->RunComplete.Subscribe([&] { complete = true; }, nullptr);
+  mover->MoveError.Subscribe([&] { error = true; }, nullptr);
+  mover->RunToPosition(*toy);
+  ASSERT_TRUE(world.StepUntil([&] { return complete || error; }, 60 * 10));
+  EXPECT_TRUE(complete);
+  EXPECT_LT(DistanceTo(*toy), 1.2f);  // at the walkable edge by the corner
+}
+
 TEST_F(PetTest, AJumpFliesAnArcAndLandsOnItsMarker) {
   Floor();
   MakePet(np::Vec3(0, 0, 0));

@@ -237,5 +237,39 @@ TEST_F(GameTest, MoneyTravelsWithItsShadowAndAnEditedAmountReadsZero) {
   EXPECT_NE(GamePrefs::MoneyShadow(-5), GamePrefs::MoneyShadow(5));
 }
 
+// Wallets stored before the shadow key became a setting were written with the same key: their
+// shadows (taken from a store of that time) still match.
+TEST_F(GameTest, TheShippedWalletSettingsReadWalletsStoredBefore) {
+  EXPECT_EQ(GamePrefs::MoneyShadow(10), "10-1d082d5d7ed5f42e");
+  EXPECT_EQ(GamePrefs::MoneyShadow(35), "35-1d019e5d7ed09583");
+  np::Prefs::Get().SetInt("bab", 35);
+  np::Prefs::Get().SetString("rbl", "35-1d019e5d7ed09583");
+  EXPECT_EQ(GamePrefs::LoadMoney(), 35);
+}
+
+TEST_F(GameTest, WalletSettingsThatCannotBeUsedKeepTheBuiltInKeyAndNeverQuoteIt) {
+  const std::string builtIn = GamePrefs::MoneyShadow(10, WalletSettings{});
+  struct Case {
+    const char* text;
+    bool changesShadow;
+    bool reported;
+  } cases[] = {
+      {R"({"wallet": {"ShadowKey": "another house"}})", true, false},
+      {R"({"wallet": {"ShadowKey": ""}})", false, true},
+      {R"({"wallet": {"ShadowKey": 17}})", false, true},
+      {R"({"wallet": {}})", false, false},
+      {R"({"purse": {"ShadowKey": "secret-in-the-wrong-place"}})", false, true},
+      {R"({"wallet": {"ShadowKey": "cut)", false, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> errors;
+    const WalletSettings settings = WalletSettings::FromText(c.text, "wallet.json", errors);
+    EXPECT_FALSE(settings.ShadowKey.empty()) << c.text;
+    EXPECT_EQ(GamePrefs::MoneyShadow(10, settings) != builtIn, c.changesShadow) << c.text;
+    EXPECT_EQ(!errors.empty(), c.reported) << c.text;
+    for (const std::string& e : errors) EXPECT_EQ(e.find("secret-in-the-wrong-place"), std::string::npos) << e;
+  }
+}
+
 }  // namespace
 }  // namespace nightpaw

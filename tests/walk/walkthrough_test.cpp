@@ -128,6 +128,16 @@ TEST_F(Walkthrough, ThePetJumpsOutOfItsCarrierAndAsksForWater) {
   EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
 }
 
+// The whole first day with the pet, through the player's hands: the money, the shopping, the
+// parcels, the bowl and lounger carried to their places, food and the water chain, the cat out of
+// its carrier, its drink, food, game and sleep; the bed refuses until the pet's day is done.
+TEST_F(Walkthrough, TheFirstDayWithThePetIsPlayedFromTheMoneyToItsSleep) {
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/pet_day_one.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+  EXPECT_EQ(SavedDay(), 2) << run.output;
+}
+
 TEST_F(Walkthrough, TheFirstWayDownTheCellarStairsKnocksOnce) {
   const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/cellar_knock.walk\"");
   ASSERT_EQ(run.status, 0) << run.output;

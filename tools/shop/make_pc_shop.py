@@ -3,9 +3,9 @@
 shop window with a tab per category. The catalogue below is the one place to change prices,
 products and restore days; run this script after changing it and commit what it writes.
 
-An offer's "contents" are the templates its parcel holds. A product whose template is not in the
-house yet is listed under "todo": its parcel only announces it, and the written data names the
-template to add.
+An offer's "contents" are the templates its parcel holds; unpacking the parcel lays them out
+and puts the first in the player's hand. The cat comes in its carrier, the two bowls are one
+double bowl (a food half and a water half).
 """
 import json
 import os
@@ -17,24 +17,24 @@ CATALOGUE = [
     {"name": "Cat", "key": "shop_cat", "spot": "CatSpot", "restore": ("CatPetPurchaseRestore", 2),
      "offers": [
          {"name": "BlackCat", "type": "CatPurchase", "id": 1, "price": 10, "nameKey": "shop_cat_black",
-          "todo": [PET + "cat_carrier.json"], "announce": "parcel_cat_black"},
+          "contents": [PET + "cat_carrier.json"], "announce": "parcel_cat_black"},
          {"name": "WhiteCat", "type": "CatPurchase", "id": 2, "price": 10, "nameKey": "shop_cat_white",
-          "todo": [PET + "cat_carrier.json"], "announce": "parcel_cat_white"},
+          "contents": [PET + "cat_carrier.json"], "announce": "parcel_cat_white"},
      ]},
     {"name": "Bowl", "key": "shop_bowl", "spot": "BowlSpot", "restore": ("PurchaseRestore", 2),
      "offers": [{"name": "Bowls", "id": 1, "price": 5, "nameKey": "shop_bowls",
-                 "todo": [PET + "water_bowl.json", PET + "food_bowl.json"], "announce": "parcel_bowls"}]},
+                 "contents": [PET + "food_bowl.json"], "announce": "parcel_bowls"}]},
     {"name": "Food", "key": "shop_food", "spot": "FoodSpot", "restore": ("PurchaseRestore", 2),
      "offers": [{"name": "DryFood", "id": 1, "price": 5, "nameKey": "shop_dry_food",
-                 "todo": [PET + "dry_food.json"], "announce": "parcel_dry_food"}]},
+                 "contents": [PET + "dry_food.json"], "announce": "parcel_dry_food"}]},
     {"name": "Lounger", "key": "shop_lounger", "spot": "LoungerSpot", "restore": ("PurchaseRestore", 2),
      "offers": [{"name": "Lounger", "id": 1, "price": 10, "nameKey": "shop_lounger",
-                 "todo": [PET + "lounger.json"], "announce": "parcel_lounger"}]},
+                 "contents": [PET + "lounger.json"], "announce": "parcel_lounger"}]},
     {"name": "Toy", "key": "shop_toy", "spot": "ToySpot", "restore": ("PurchaseRestore", 2),
      "offers": [
-         {"name": "Ball", "id": 1, "price": 5, "nameKey": "shop_ball", "todo": [PET + "ball.json"], "announce": "parcel_ball"},
+         {"name": "Ball", "id": 1, "price": 5, "nameKey": "shop_ball", "contents": [PET + "ball.json"], "announce": "parcel_ball"},
          {"name": "WindUpMouse", "id": 2, "price": 5, "nameKey": "shop_wind_up_mouse",
-          "todo": [PET + "wind_up_mouse.json"], "announce": "parcel_wind_up_mouse"},
+          "contents": [PET + "wind_up_mouse.json"], "announce": "parcel_wind_up_mouse"},
      ]},
     {"name": "Energy", "key": "shop_energy", "spot": "EnergySpot", "everyDay": True,
      "offers": [{"name": "EnergyBox", "id": 1, "price": 10, "nameKey": "shop_energy_box",
@@ -220,18 +220,8 @@ def shop_scene():
 
 
 def write(path, header, data):
-    """Writes data as JSON; an offer with templates still to add gets a comment naming them."""
-    todo = [o.get("todo", []) for c in CATALOGUE for o in c["offers"]]
-    result, offer = [], 0
-    for line in json.dumps(data, indent=1, ensure_ascii=False).split("\n"):
-        if line.strip().startswith('"_contents"'):
-            if todo[offer]:
-                indent = line[: len(line) - len(line.lstrip())]
-                result.append(f"{indent}// to add once they exist: {', '.join(todo[offer])}")
-            offer += 1
-        result.append(line)
     with open(path, "w", encoding="utf-8") as f:
-        f.write(header + "\n".join(result) + "\n")
+        f.write(header + json.dumps(data, indent=1, ensure_ascii=False) + "\n")
 
 
 if __name__ == "__main__":

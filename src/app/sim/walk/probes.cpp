@@ -18,6 +18,7 @@
 #include "items/core/pick_up_item.hpp"
 #include "items/hand/eyes_player.hpp"
 #include "items/hand/hand_player.hpp"
+#include "pet/cat_pet.hpp"
 #include "player/fps_controller_player.hpp"
 #include "player/live_player.hpp"
 #include "ui/prompts.hpp"
@@ -124,7 +125,7 @@ nightpaw::HandPlayer* PlayerProbe::hand(World& world) {
 
 std::string ValidateCondition(const std::vector<std::string>& w) {
   double d = 0;
-  if (w.empty()) return "a condition is missing (scene, pref, day, item-in-hand, sees, prompt-shown, active, field)";
+  if (w.empty()) return "a condition is missing (scene, pref, day, item-in-hand, sees, prompt-shown, active, field, near, pet.done)";
   if (w[0] == "not") return ValidateCondition(std::vector<std::string>(w.begin() + 1, w.end()));
   const std::string& k = w[0];
   if (k == "scene") return w.size() == 2 ? "" : "scene needs a scene name";
@@ -143,7 +144,7 @@ std::string ValidateCondition(const std::vector<std::string>& w) {
     return w.size() == 5 && w[2].find('.') != std::string::npos && IsComparison(w[3])
                ? ""
                : "field needs a path, Component.field, a comparison and a value";
-  if (k == "pet.done") return "pet.done: the pet has no day script to finish yet";
+  if (k == "pet.done") return w.size() == 1 ? "" : "pet.done takes nothing";
   return "unknown condition \"" + k + "\"";
 }
 
@@ -196,6 +197,16 @@ bool TestCondition(World& world, PlayerProbe& player, const std::vector<std::str
     auto lives = world.FindComponents<nightpaw::LivePlayer>();
     seen = lives.empty() ? "no lives in this scene" : "lives " + std::to_string(lives[0]->CurrentLiveCount());
     return !lives.empty() && Compare(lives[0]->CurrentLiveCount(), w[1], want);
+  }
+  if (k == "pet.done") {
+    auto pets = world.FindComponents<nightpaw::CatPet>(true);
+    if (pets.empty()) {
+      seen = "no pet in this scene";
+      return false;
+    }
+    const bool done = pets[0]->IsDoneForUse();
+    seen = done ? "the pet's day is done" : "the pet's day is not done";
+    return done;
   }
   std::string error;
   GameObject* object = FindBySuffix(world, w[1], error);
