@@ -13,6 +13,7 @@
 #include "engine/scene/field_codecs.hpp"
 #include "engine/scene/registry.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "engine/ui/text.hpp"
 #include "items/core/item.hpp"
 #include "items/core/pick_up_item.hpp"
 #include "items/hand/eyes_player.hpp"
@@ -94,6 +95,15 @@ GameObject* FindBySuffix(World& world, const std::string& suffix, std::string& e
   return found[0];
 }
 
+bool ShownText(GameObject& widget, std::string& text) {
+  if (!widget.activeInHierarchy()) return false;
+  Text* shown = widget.GetComponent<Text>();
+  if (!shown) shown = widget.GetComponentInChildren<Text>();
+  if (!shown) return false;
+  text = shown->text();
+  return true;
+}
+
 // ---- The player ----
 
 void PlayerProbe::Find(World& world) {
@@ -122,7 +132,7 @@ nightpaw::HandPlayer* PlayerProbe::hand(World& world) {
 
 std::string ValidateCondition(const std::vector<std::string>& w) {
   double d = 0;
-  if (w.empty()) return "a condition is missing (scene, pref, day, item-in-hand, sees, prompt-shown, active, field)";
+  if (w.empty()) return "a condition is missing (scene, pref, day, item-in-hand, sees, prompt-shown, active, text, field)";
   if (w[0] == "not") return ValidateCondition(std::vector<std::string>(w.begin() + 1, w.end()));
   const std::string& k = w[0];
   if (k == "scene") return w.size() == 2 ? "" : "scene needs a scene name";
@@ -133,6 +143,8 @@ std::string ValidateCondition(const std::vector<std::string>& w) {
   if (k == "sees") return w.size() == 2 ? "" : "sees needs an object path or none";
   if (k == "prompt-shown") return w.size() == 1 ? "" : "prompt-shown takes nothing";
   if (k == "active") return w.size() == 2 ? "" : "active needs an object path";
+  if (k == "text")
+    return w.size() == 4 && (w[2] == "==" || w[2] == "!=") ? "" : "text needs a widget path, == or != and a text";
   if (k == "field")
     return w.size() == 5 && w[2].find('.') != std::string::npos && IsComparison(w[3])
                ? ""
@@ -194,6 +206,15 @@ bool TestCondition(World& world, PlayerProbe& player, const std::vector<std::str
   if (k == "active") {
     seen = PathOf(*object) + (object->activeInHierarchy() ? " is active" : " is inactive");
     return object->activeInHierarchy();
+  }
+  if (k == "text") {
+    std::string text;
+    if (!ShownText(*object, text)) {
+      seen = PathOf(*object) + (object->activeInHierarchy() ? " shows no text" : " is not shown");
+      return false;
+    }
+    seen = PathOf(*object) + " shows \"" + text + "\"";
+    return (text == w[3]) == (w[2] == "==");
   }
   // field PATH Component.field OP VALUE
   const std::string typeName = w[2].substr(0, w[2].find('.'));
