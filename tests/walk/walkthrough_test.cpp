@@ -351,3 +351,13 @@ TEST_F(Walkthrough, OnTheLastDayTheHatchOpensWithItsKeyAndTheBackDoorLeadsToItsE
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Walkthrough, APickLockMadeAtTheCraftTableOpensTheLoftClosetOnce) {
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/loft_closet.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
+}  // namespace
