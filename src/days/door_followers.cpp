@@ -55,11 +55,18 @@ void DoorFooterFollower::Awake() {
 void DoorFooterFollower::OnDestroy() {
   if (auto* trigger = _runActionTrigger.Get(); trigger && _subscribed)
     trigger->RunAction.Unsubscribe(this, &DoorFooterFollower::OnRunAction);
+  if (auto* arm = _armTrigger.Get(); arm && _armSubscribed) arm->RunAction.Unsubscribe(this, &DoorFooterFollower::OnArm);
+}
+
+void DoorFooterFollower::SetTriggersEnabled(bool footer, bool arm) {
+  if (auto* trigger = _runActionTrigger.Get()) footer ? trigger->EnableTrigger() : trigger->DisableTrigger();
+  if (auto* trigger = _armTrigger.Get()) arm ? trigger->EnableTrigger() : trigger->DisableTrigger();
 }
 
 void DoorFooterFollower::WaitActivate() {
   FollowDay::WaitActivate();
-  if (auto* trigger = _runActionTrigger.Get()) trigger->DisableTrigger();
+  // A one-shot arming volume that fired on an earlier day would be gone when it is needed.
+  SetTriggersEnabled(false, false);
 }
 
 void DoorFooterFollower::DayToday() {
@@ -70,8 +77,23 @@ void DoorFooterFollower::DayToday() {
 void DoorFooterFollower::RunActiveActionDay() {
   if (_isActive) return;
   _isActive = true;
-  if (auto* trigger = _runActionTrigger.Get()) trigger->EnableTrigger();
+  auto* arm = _armTrigger.Get();
+  if (arm && !arm->IsSpent()) {
+    arm->RunAction.Subscribe(this, &DoorFooterFollower::OnArm);
+    _armSubscribed = true;
+    SetTriggersEnabled(false, true);
+  } else {
+    _isArmed = true;
+    SetTriggersEnabled(true, false);
+  }
   if (RoomDoorRotation* door = Door()) door->OpenDoorQuiet();
+}
+
+void DoorFooterFollower::OnArm() {
+  if (auto* arm = _armTrigger.Get()) arm->RunAction.Unsubscribe(this, &DoorFooterFollower::OnArm);
+  _armSubscribed = false;
+  _isArmed = true;
+  if (auto* trigger = _runActionTrigger.Get()) trigger->EnableTrigger();
 }
 
 void DoorFooterFollower::OnRunAction() {
@@ -93,6 +115,7 @@ void DoorFooterFollower::OnRunAction() {
 void DoorFooterFollower::RunRemoveActionDay() {
   if (RoomDoorRotation* door = Door()) door->BreakLock();
   if (auto* trigger = _runActionTrigger.Get()) np::Destroy(trigger->gameObject());
+  if (auto* arm = _armTrigger.Get()) np::Destroy(arm->gameObject());
   FollowDay::RunRemoveActionDay();
 }
 
@@ -109,5 +132,6 @@ NP_REGISTER(DoorCloseFolloverDay, DoorFollowerBase) {
 NP_REGISTER(DoorFooterFollower, DoorFollowerBase) {
   type.Field("_runActionTrigger", &DoorFooterFollower::_runActionTrigger)
       .Field("_triggerForInfoNeedSleepPrefab", &DoorFooterFollower::_triggerForInfoNeedSleepPrefab)
-      .Field("_pointForTrigger", &DoorFooterFollower::_pointForTrigger);
+      .Field("_pointForTrigger", &DoorFooterFollower::_pointForTrigger)
+      .Field("_armTrigger", &DoorFooterFollower::_armTrigger);
 }

@@ -48,12 +48,19 @@ class DoorCloseFolloverDay : public DoorFollowerBase {
 
 // On its day the door stands open; when the player runs the trigger it closes and locks behind
 // them, and the "need sleep" trigger appears. When the day has passed the lock is broken.
+//
+// A player who wakes inside the room crosses the trigger on the way out. With `_armTrigger` set
+// (a volume outside the door) the trigger only wakes once the player has been through that one,
+// so the door slams when the player comes back in, not in the morning.
 class DoorFooterFollower : public DoorFollowerBase {
  public:
   np::Event<DisposableRunActionTrigger&> TriggerSpawned;
   np::Ref<DisposableRunActionTrigger> _runActionTrigger;
   np::TemplateRef _triggerForInfoNeedSleepPrefab;
   np::Ref<np::GameObject> _pointForTrigger;
+  np::Ref<DisposableRunActionTrigger> _armTrigger;
+
+  bool IsArmed() const { return _isArmed; }
 
   // On its own day it also listens to the day, so that the lock is broken when the day ends even
   // when the scene started on that day.
@@ -68,8 +75,12 @@ class DoorFooterFollower : public DoorFollowerBase {
 
  private:
   void OnRunAction();
+  void OnArm();
+  void SetTriggersEnabled(bool footer, bool arm);
   bool _subscribed = false;
+  bool _armSubscribed = false;
   bool _isActive = false;
+  bool _isArmed = false;
 };
 
 }  // namespace nightpaw

@@ -1,5 +1,6 @@
 #include "days/info_tasker.hpp"
 
+#include "days/door_followers.hpp"
 #include "days/triggers.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
@@ -32,6 +33,8 @@ void InfoTasker::UnsubscribeAll() {
   if (auto* cat = _catPet.Get()) cat->CatEndDay.Unsubscribe(this, &InfoTasker::OnCatEndDay);
   if (auto* trigger = _dayTwoStorageRoomTrigger.Get()) trigger->RunAction.Unsubscribe(this, &InfoTasker::OnStorageRoom);
   if (auto* door = CraftDoor()) door->RotateEnd.Unsubscribe(this, &InfoTasker::OnCraftDoorTurned);
+  if (auto* footer = _doorFooterFollower.Get()) footer->TriggerSpawned.Unsubscribe(this, &InfoTasker::OnNeedSleepSpawned);
+  if (auto* trigger = _disposableRunActionTrigger.Get()) trigger->RunAction.Unsubscribe(this, &InfoTasker::OnNeedSleepRun);
 }
 
 void InfoTasker::PrepareToday() {
@@ -50,9 +53,24 @@ void InfoTasker::PrepareToday() {
       if (GameSessionData::CurrentDay == 2)
         if (auto* trigger = _dayTwoStorageRoomTrigger.Get()) trigger->RunAction.Subscribe(this, &InfoTasker::OnStorageRoom);
       return;
+    case 3:
+      if (auto* footer = _doorFooterFollower.Get()) footer->TriggerSpawned.Subscribe(this, &InfoTasker::OnNeedSleepSpawned);
+      return;
     default:
       return;
   }
+}
+
+void InfoTasker::OnNeedSleepSpawned(DisposableRunActionTrigger& trigger) {
+  UnsubscribeAll();
+  _disposableRunActionTrigger = &trigger;
+  trigger.RunAction.Subscribe(this, &InfoTasker::OnNeedSleepRun);
+}
+
+void InfoTasker::OnNeedSleepRun() {
+  UnsubscribeAll();
+  _disposableRunActionTrigger.Reset();
+  Show();
 }
 
 void InfoTasker::OnCatEndDay() {
@@ -100,5 +118,6 @@ NP_REGISTER(InfoTasker, Component) {
       .Field("_catPet", &InfoTasker::_catPet)
       .Field("_dayTwoStorageRoomTrigger", &InfoTasker::_dayTwoStorageRoomTrigger)
       .Field("_doorCraftRoom", &InfoTasker::_doorCraftRoom)
-      .Field("_promptInfoGenerator", &InfoTasker::_promptInfoGenerator);
+      .Field("_promptInfoGenerator", &InfoTasker::_promptInfoGenerator)
+      .Field("_doorFooterFollower", &InfoTasker::_doorFooterFollower);
 }

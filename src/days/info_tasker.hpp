@@ -1,6 +1,6 @@
 // InfoTasker: a condition of the day that holds once the day's information has been shown to the
 // player (at the end of the pet's day, or on day 2 after the storage room when the pet has not
-// got that far). Its task key is empty, so it never names itself in a prompt.
+// got that far; on day 3 when the player walks into the trigger the slammed bedroom door leaves). Its task key is empty, so it never names itself in a prompt.
 #pragma once
 #include <vector>
 
@@ -14,6 +14,8 @@ namespace nightpaw {
 
 class CatPet;
 class DayCycle;
+class DisposableRunActionTrigger;
+class DoorFooterFollower;
 class PromptInfoGenerator;
 class TriggerEventer;
 
@@ -32,6 +34,7 @@ class InfoTasker : public np::Component, public Tasker {
   np::Ref<TriggerEventer> _dayTwoStorageRoomTrigger;
   np::Ref<IRotateEndEventer> _doorCraftRoom;
   np::Ref<PromptInfoGenerator> _promptInfoGenerator;
+  np::Ref<DoorFooterFollower> _doorFooterFollower;  // day 3: the slammed door's "need sleep" trigger
 
   bool IsDoneForUse() override { return _dayState; }
   std::string GetTask() override { return {}; }
@@ -48,11 +51,14 @@ class InfoTasker : public np::Component, public Tasker {
   void OnCatEndDay();
   void OnStorageRoom();
   void OnCraftDoorTurned();
+  void OnNeedSleepSpawned(DisposableRunActionTrigger& trigger);
+  void OnNeedSleepRun();
   void UnsubscribeAll();
   IRotateEndEventer* CraftDoor() const;
 
   std::string _currentInfo;
   bool _dayState = false;
+  np::Ref<DisposableRunActionTrigger> _disposableRunActionTrigger;
 };
 
 }  // namespace nightpaw

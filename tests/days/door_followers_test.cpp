@@ -22,6 +22,7 @@ class DoorFollowersTest : public test::GameTest {
       { "name": "Day3", "components": [ { "type": "DayEvent", "_dayNum": 3 } ] },
       { "name": "Key", "components": [ { "type": "KeyItem" }, { "type": "TaskAdapter" } ] },
       { "name": "Trigger", "components": [ { "type": "BoxCollider", "isTrigger": true }, { "type": "DisposableRunActionTrigger" } ] },
+      { "name": "Arm", "components": [ { "type": "BoxCollider", "isTrigger": true }, { "type": "DisposableRunActionTrigger" } ] },
       { "name": "Point", "position": [1, 0, 2] },
       { "name": "Door", "components": [ { "type": "BoxCollider" },
           { "type": "RoomDoorRotation", "AngleOpen": 90, "AngleSpeed": 360, "taskers": ["@/Key:TaskAdapter"], "_startOpen": )" +
@@ -91,6 +92,41 @@ TEST_F(DoorFollowersTest, BeforeItsDayTheSlammingDoorsTriggerSleeps) {
   ASSERT_NE(door, nullptr);
   EXPECT_FALSE(Find<DisposableRunActionTrigger>("Trigger")->GetCollider()->enabled());
   EXPECT_TRUE(door->DoorIsOpenState());
+}
+
+// The player wakes inside the room: walking out through the slamming door's volume does nothing
+// until the player has been outside (the arming volume); coming back in then slams it.
+TEST_F(DoorFollowersTest, WithAnArmingVolumeTheDoorSlamsOnlyWhenThePlayerComesBackIn) {
+  const char* follower = R"({ "type": "DoorFooterFollower", "_dayEvent": "@/Day3:DayEvent",
+      "_runActionTrigger": "@/Trigger:DisposableRunActionTrigger", "_armTrigger": "@/Arm:DisposableRunActionTrigger",
+      "_triggerForInfoNeedSleepPrefab": "templates/doors/need_sleep_trigger.json", "_pointForTrigger": "@/Point" })";
+
+  RoomDoorRotation* before = Load(2, follower, true);
+  ASSERT_NE(before, nullptr);
+  EXPECT_FALSE(Find<DisposableRunActionTrigger>("Arm")->GetCollider()->enabled()) << "a day early the arming volume sleeps too";
+
+  RoomDoorRotation* door = Load(3, follower);
+  ASSERT_NE(door, nullptr);
+  auto* trigger = Find<DisposableRunActionTrigger>("Trigger");
+  auto* arm = Find<DisposableRunActionTrigger>("Arm");
+  auto* footer = Find<DoorFooterFollower>("Door");
+  EXPECT_TRUE(door->DoorIsOpenState());
+  EXPECT_FALSE(trigger->GetCollider()->enabled()) << "the way out of the room does not slam the door";
+  EXPECT_TRUE(arm->GetCollider()->enabled());
+  EXPECT_FALSE(footer->IsArmed());
+
+  arm->PlayerInTrigger();  // out on the landing
+  EXPECT_TRUE(footer->IsArmed());
+  EXPECT_TRUE(trigger->GetCollider()->enabled());
+  world.StepSeconds(1);
+  EXPECT_TRUE(door->DoorIsOpenState());
+
+  trigger->PlayerInTrigger();  // back in
+  world.StepSeconds(1);
+  EXPECT_FALSE(door->DoorIsOpenState());
+  EXPECT_TRUE(door->NeedKey);
+  // No tasks: the player inside opens it again.
+  EXPECT_TRUE(door->TryUseItem());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // day's tasks the note tells.
 #include <gtest/gtest.h>
 
+#include "days/door_followers.hpp"
 #include "days/info_tasker.hpp"
 #include "days/triggers.hpp"
 #include "engine/core/game_object.hpp"
@@ -68,6 +69,36 @@ TEST_F(InfoTaskerTest, DayTwoAfterTheStorageRoomWaitsForTheCraftDoor) {
   door->RotateEnd.Raise();
   EXPECT_TRUE(tasker->IsDoneForUse());
   EXPECT_EQ(info->CheckDoneTasks(), "info_day2");
+}
+
+// Day 3: nothing counts before the slammed bedroom door leaves its trigger; then the player has to
+// walk into that trigger (another trigger's run does not count).
+TEST_F(InfoTaskerTest, DayThreeWaitsForThePlayerInTheSlammedDoorsTrigger) {
+  auto* doorObject = world.CreateObject("BedroomDoor");
+  doorObject->SetActive(false);  // only its event is needed here
+  auto* footer = doorObject->AddComponent<DoorFooterFollower>();
+  GameSessionData::CurrentDay = 3;
+  auto* tasker = world.CreateObject("InfoTasker")->AddComponent<InfoTasker>();
+  tasker->_keyInfo = {TextKey("info_day1"), TextKey("info_day2"), TextKey("info_day3"), TextKey("info_day4")};
+  tasker->_daysManager = days;
+  tasker->_catPet = cat;
+  tasker->_doorFooterFollower = footer;
+  tasker->_promptInfoGenerator = info;
+  world.Step();
+  auto* needSleep = world.CreateObject("NeedSleep")->AddComponent<DisposableRunActionTrigger>();
+  auto* other = world.CreateObject("Other")->AddComponent<DisposableRunActionTrigger>();
+
+  cat->CatEndDay.Raise();
+  needSleep->RunAction.Raise();  // not handed over yet
+  EXPECT_FALSE(tasker->IsDoneForUse());
+  footer->TriggerSpawned.Raise(*needSleep);
+  other->RunAction.Raise();
+  EXPECT_FALSE(tasker->IsDoneForUse());
+  needSleep->RunAction.Raise();
+  EXPECT_TRUE(tasker->IsDoneForUse());
+  EXPECT_EQ(info->CheckDoneTasks(), "info_day3");
+  EXPECT_EQ(needSleep->RunAction.Count(), 0u);
+  EXPECT_EQ(footer->TriggerSpawned.Count(), 0u);
 }
 
 TEST_F(InfoTaskerTest, WithoutAPetTheInformationIsShownAtOnce) {

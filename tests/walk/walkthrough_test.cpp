@@ -341,3 +341,62 @@ TEST_F(Walkthrough, TheSecondDaysMusicChainPlaysThroughThePlayersHands) {
 }
 
 }  // namespace
+
+namespace {
+
+// The code is drawn anew in every game: the walkthrough reads it off the two notes and types it.
+TEST_F(Walkthrough, TheSafeOpensWithTheCodeReadOffItsNotesAndRefusesAWrongOne) {
+  for (const char* seed : {"1", "7"}) {
+    const SimResult run = Sim(std::string("--seed ") + seed + " --walkthrough \"" + NIGHTPAW_WALKTHROUGHS + "/safe_code.walk\"");
+    ASSERT_EQ(run.status, 0) << "seed " << seed << "\n" << run.output;
+    EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+  }
+}
+
+TEST_F(Walkthrough, OnTheThirdDayTheBedroomDoorSlamsOnlyWhenThePlayerComesBackIn) {
+  Write("prefs.json", R"({"format": 1, "values": {"saved_day": 3}})");
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/bedroom_door.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
+// A value read off the screen stands in later steps; typing needs keys that read each character.
+TEST_F(Walkthrough, ReadAndTypeStepsReportWhatTheyMiss) {
+  const fs::path file = Write("walk", "tap Skip\nread TITLE Buttons/Play\ntype Buttons $TITLE\n");
+  const SimResult run = Sim("--walkthrough \"" + file.string() + "\"");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("walk:3: step \"type Buttons $TITLE\" failed"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("no key inside"), std::string::npos) << run.output;
+
+  const fs::path bad = Write("bad", "read CODE\ntype Keypad\nexpect text Keypad >= 3\ntype Keypad $LATER\nread LATER Note/Text\n");
+  const SimResult parse = Sim("--walkthrough \"" + bad.string() + "\"");
+  EXPECT_NE(parse.status, 0) << parse.output;
+  for (const char* error : {"bad:1: read needs a name and a widget path", "bad:2: type needs a widget path and the text",
+                            "bad:3: text needs a widget path, == or != and a text", "bad:4: \"$LATER\" is not set"})
+    EXPECT_NE(parse.output.find(error), std::string::npos) << error << "\n" << parse.output;
+}
+
+}  // namespace
+
+namespace {
+
+// The last day: the floor hatch opens with its key and loads nothing; the back door's two padlocks
+// come off with their keys and the freed door's first turn loads its ending.
+TEST_F(Walkthrough, OnTheLastDayTheHatchOpensWithItsKeyAndTheBackDoorLeadsToItsEnding) {
+  Write("prefs.json", R"({"format": 1, "values": {"saved_day": 4}})");
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/exit_doors.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Scene \"FinalSceneLastXmas6\" loaded"), std::string::npos) << run.output;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Walkthrough, APickLockMadeAtTheCraftTableOpensTheLoftClosetOnce) {
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/loft_closet.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
+}  // namespace

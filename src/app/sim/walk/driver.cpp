@@ -9,6 +9,7 @@
 #include "engine/navigation/nav_mesh.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/scene/registry.hpp"
+#include "engine/ui/selectable.hpp"
 #include "items/core/item.hpp"
 #include "items/hand/eyes_player.hpp"
 #include "items/hand/hand_player.hpp"
@@ -133,9 +134,17 @@ void Driver::Poll(InputSystem& input) {
   // Steps that finish without touching anything (wait-until that holds, expect, screenshot) let the
   // next one start in the same frame.
   for (int guard = 0; outcome_ == Outcome::Running && guard < 32; ++guard) {
-    const Step& step = script_.steps[index_];
     const double now = world.time().unscaledTime;
     if (!begun_) {
+      // Values read by earlier steps are filled in as this step starts.
+      current_ = script_.steps[index_];
+      std::string why;
+      for (auto& t : current_.args)
+        if (!Substitute(t, values_, why)) {
+          Fail(current_, why);
+          hands_.Release(input);
+          return;
+        }
       begun_ = true;
       startedAt_ = now;
       phase_ = 0;
@@ -147,8 +156,9 @@ void Driver::Poll(InputSystem& input) {
       replans_ = 0;
       aim_ = 0;
       aimedAt_ = -1;
-      Log::Info("Walkthrough line ", step.line, ": ", step.text);
+      Log::Info("Walkthrough line ", current_.line, ": ", current_.text);
     }
+    const Step& step = current_;
     const double elapsed = now - startedAt_;
     if (Run(step, input, elapsed) == Done::No) {
       if (outcome_ == Outcome::Running && elapsed > Limit(step)) {
@@ -201,6 +211,19 @@ Driver::Done Driver::Run(const Step& step, InputSystem& input, double elapsed) {
     screenshot_ = step.args[0];
     return Done::Yes;
   }
+  if (v == "read") {
+    GameObject* widget = Target(step.args[1]);
+    std::string text;
+    if (!widget) return Done::No;
+    if (!ShownText(*widget, text) || text.empty()) {
+      why_ = PathOf(*widget) + (widget->activeInHierarchy() ? " shows no text" : " is not shown");
+      return Done::No;
+    }
+    values_[step.args[0]] = text;
+    Log::Info("Walkthrough line ", step.line, ": ", step.args[0], " reads \"", text, "\"");
+    return Done::Yes;
+  }
+  if (v == "type") return Type(step, input);
   // wait-until and expect
   std::string seen;
   if (TestCondition(world, player_, step.args, seen)) return Done::Yes;
@@ -223,6 +246,45 @@ Driver::Done Driver::Tap(const Step&, InputSystem& input, GameObject* widget) {
   }
   hands_.Tap(input, point);
   phase_ = 1;
+  return Done::No;
+}
+
+// Taps, one after the other, the buttons inside the widget whose labels read each character of the
+// text: a finger down on one frame, up on the next, then the next key.
+Driver::Done Driver::Type(const Step& step, InputSystem& input) {
+  std::string typed;
+  for (size_t i = 1; i < step.args.size(); ++i) typed += step.args[i];
+  const size_t at = static_cast<size_t>(phase_ / 2);
+  if (phase_ % 2 == 1) {
+    ++phase_;
+    return at + 1 >= typed.size() ? Done::Yes : Done::No;
+  }
+  GameObject* panel = Target(step.args[0]);
+  if (!panel) return Done::No;
+  const std::string label(1, typed[at]);
+  std::vector<GameObject*> keys;
+  std::vector<Transform*> stack{&panel->transform()};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    std::string text;
+    if (t->gameObject().GetComponent<Selectable>() && ShownText(t->gameObject(), text) && text == label)
+      keys.push_back(&t->gameObject());
+    for (Transform* child : t->children()) stack.push_back(child);
+  }
+  if (keys.size() != 1) {
+    why_ = keys.empty() ? "no key inside " + PathOf(*panel) + " reads \"" + label + "\""
+                        : std::to_string(keys.size()) + " keys inside " + PathOf(*panel) + " read \"" + label + "\"";
+    return Done::No;
+  }
+  Vec2 point;
+  std::string why;
+  if (Hands::TapPoint(World::Current(), *keys[0], point, why) != Hands::Tappable::Ready) {
+    why_ = "the key \"" + label + "\" (" + PathOf(*keys[0]) + "): " + why;
+    return Done::No;
+  }
+  hands_.Tap(input, point);
+  ++phase_;
   return Done::No;
 }
 

@@ -2,6 +2,7 @@
 // frame that reads the world (read-only) and feeds taps, keys, the stick and the look for the
 // current step. A step that cannot be done, or not within its time, fails the run with a report.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ class Driver final : public InputSource {
   nightpaw::FPSControllerPlayer* PlayerFreeToMove(const Step& step, InputSystem& input, GameObject*& target);
   Done Look(const Step& step, InputSystem& input, double elapsed);
   Done HandButton(const Step& step, InputSystem& input, const char* typeName);
+  Done Type(const Step& step, InputSystem& input);
   // Resolves the step's object once (again if it is destroyed); none while it cannot be found.
   GameObject* Target(const std::string& path);
   void Fail(const Step& step, const std::string& why);
@@ -46,6 +48,8 @@ class Driver final : public InputSource {
 
   Script script_;
   size_t index_ = 0;
+  Step current_;  // the step under way, with the values read so far filled in
+  std::map<std::string, std::string> values_;  // what read steps saw
   Outcome outcome_ = Outcome::Running;
   std::string report_;
   std::string screenshot_;

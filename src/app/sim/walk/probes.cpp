@@ -14,6 +14,7 @@
 #include "engine/scene/field_codecs.hpp"
 #include "engine/scene/registry.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "engine/ui/text.hpp"
 #include "items/core/item.hpp"
 #include "items/core/pick_up_item.hpp"
 #include "items/hand/eyes_player.hpp"
@@ -97,6 +98,15 @@ GameObject* FindBySuffix(World& world, const std::string& suffix, std::string& e
   return found[0];
 }
 
+bool ShownText(GameObject& widget, std::string& text) {
+  if (!widget.activeInHierarchy()) return false;
+  Text* shown = widget.GetComponent<Text>();
+  if (!shown) shown = widget.GetComponentInChildren<Text>();
+  if (!shown) return false;
+  text = shown->text();
+  return true;
+}
+
 // ---- The player ----
 
 void PlayerProbe::Find(World& world) {
@@ -125,7 +135,8 @@ nightpaw::HandPlayer* PlayerProbe::hand(World& world) {
 
 std::string ValidateCondition(const std::vector<std::string>& w) {
   double d = 0;
-  if (w.empty()) return "a condition is missing (scene, pref, day, item-in-hand, sees, prompt-shown, active, field, near, pet.done)";
+  if (w.empty())
+    return "a condition is missing (scene, pref, day, item-in-hand, sees, prompt-shown, active, text, lives, chasing, near, field, pet.done)";
   if (w[0] == "not") return ValidateCondition(std::vector<std::string>(w.begin() + 1, w.end()));
   const std::string& k = w[0];
   if (k == "scene") return w.size() == 2 ? "" : "scene needs a scene name";
@@ -140,6 +151,8 @@ std::string ValidateCondition(const std::vector<std::string>& w) {
   if (k == "chasing") return w.size() == 2 ? "" : "chasing needs the path of a hostile cat";
   if (k == "near")
     return w.size() == 4 && ParseNumber(w[3], d) && d >= 0 ? "" : "near needs two object paths and a distance in metres";
+  if (k == "text")
+    return w.size() == 4 && (w[2] == "==" || w[2] == "!=") ? "" : "text needs a widget path, == or != and a text";
   if (k == "field")
     return w.size() == 5 && w[2].find('.') != std::string::npos && IsComparison(w[3])
                ? ""
@@ -237,6 +250,15 @@ bool TestCondition(World& world, PlayerProbe& player, const std::vector<std::str
     seen = !cat ? PathOf(*object) + " is no hostile cat"
                 : PathOf(*object) + (cat->IsAttackState() ? " is attacking" : cat->IsChasing() ? " is chasing" : " is not chasing");
     return cat && (cat->IsChasing() || cat->IsAttackState());
+  }
+  if (k == "text") {
+    std::string text;
+    if (!ShownText(*object, text)) {
+      seen = PathOf(*object) + (object->activeInHierarchy() ? " shows no text" : " is not shown");
+      return false;
+    }
+    seen = PathOf(*object) + " shows \"" + text + "\"";
+    return (text == w[3]) == (w[2] == "==");
   }
   // field PATH Component.field OP VALUE
   const std::string typeName = w[2].substr(0, w[2].find('.'));

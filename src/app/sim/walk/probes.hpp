@@ -42,6 +42,10 @@ class PlayerProbe {
   uint64_t searchedAt_ = ~0ull;
 };
 
+// The text a widget shows: its own Text, else the first Text among its children (depth first).
+// False when the widget is not shown or carries no text.
+bool ShownText(GameObject& widget, std::string& text);
+
 // Checks a condition's words ("scene DayMenuScene", "pref saved_day >= 2", ...); "" when well formed.
 std::string ValidateCondition(const std::vector<std::string>& words);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "engine/core/number_text.hpp"
@@ -13,18 +14,9 @@ namespace np::walk {
 namespace {
 
 
-// Replaces "$NAME" tokens (whole tokens or a leading part up to '/') with set values.
-bool Substitute(std::string& token, const std::map<std::string, std::string>& vars, std::string& why) {
-  if (token.empty() || token[0] != '$') return true;
+std::string NameIn(const std::string& token) {
   const size_t slash = token.find('/');
-  const std::string name = token.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
-  auto it = vars.find(name);
-  if (it == vars.end()) {
-    why = "\"$" + name + "\" is not set (set " + name + " VALUE before using it)";
-    return false;
-  }
-  token = it->second + (slash == std::string::npos ? "" : token.substr(slash));
-  return true;
+  return token.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
 }
 
 // Checks a step's arguments; answers "" when well formed.
@@ -41,11 +33,26 @@ std::string Validate(const Step& s) {
   if (v == "key") return a.size() == 1 ? "" : "key needs one key name (e.g. key Escape)";
   if (v == "wait") return a.size() == 1 && ParseSeconds(a[0], d) ? "" : "wait needs a number of seconds, 0 or more";
   if (v == "screenshot") return a.size() == 1 ? "" : "screenshot needs a name";
+  if (v == "read") return a.size() == 2 ? "" : "read needs a name and a widget path (read CODE NotePanel/Text)";
+  if (v == "type") return a.size() >= 2 ? "" : "type needs a widget path and the text to type (type SafePanel/Keypad 305)";
   if (v == "wait-until" || v == "expect") return ValidateCondition(a);
   return "unknown step \"" + v + "\"";
 }
 
 }  // namespace
+
+bool Substitute(std::string& token, const std::map<std::string, std::string>& vars, std::string& why) {
+  if (token.empty() || token[0] != '$') return true;
+  const std::string name = NameIn(token);
+  auto it = vars.find(name);
+  if (it == vars.end()) {
+    why = "\"$" + name + "\" is not set (set " + name + " VALUE, or read " + name + " PATH, before using it)";
+    return false;
+  }
+  const size_t slash = token.find('/');
+  token = it->second + (slash == std::string::npos ? "" : token.substr(slash));
+  return true;
+}
 
 bool ParseSeconds(const std::string& s, double& out) {
   return ReadDouble(s, out) && std::isfinite(out) && out >= 0;
@@ -55,6 +62,7 @@ Script ParseScript(std::string_view text, std::string_view sourceName, std::vect
   Script script;
   script.source = std::string(sourceName);
   std::map<std::string, std::string> vars;
+  std::set<std::string> readNames;
   int lineNo = 0;
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -70,8 +78,12 @@ Script ParseScript(std::string_view text, std::string_view sourceName, std::vect
     }
     if (tokens.empty()) continue;
     if (tokens[0] == "set") {
-      if (tokens.size() != 3) fail("set needs a name and a value (set BED House/Bedroom/Bed)");
-      else vars[tokens[1]] = tokens[2];
+      if (tokens.size() != 3) {
+        fail("set needs a name and a value (set BED House/Bedroom/Bed)");
+      } else {
+        vars[tokens[1]] = tokens[2];
+        readNames.erase(tokens[1]);
+      }
       continue;
     }
     Step step;
@@ -80,8 +92,9 @@ Script ParseScript(std::string_view text, std::string_view sourceName, std::vect
     step.verb = tokens[0];
     step.args.assign(tokens.begin() + 1, tokens.end());
     std::string why;
+    // A name that a read step gives is filled in when the step starts.
     for (auto& t : step.args)
-      if (!Substitute(t, vars, why)) break;
+      if (!(t.size() > 1 && t[0] == '$' && readNames.count(NameIn(t))) && !Substitute(t, vars, why)) break;
     if (!why.empty()) {
       fail(why);
       continue;
@@ -97,6 +110,10 @@ Script ParseScript(std::string_view text, std::string_view sourceName, std::vect
     if (why = Validate(step); !why.empty()) {
       fail(why);
       continue;
+    }
+    if (step.verb == "read") {
+      vars.erase(step.args[0]);
+      readNames.insert(step.args[0]);
     }
     script.steps.push_back(std::move(step));
   }

@@ -3,10 +3,12 @@
 //   # comments start with '#'
 //   set BED House/BedroomFurniture/BedFrame    names a value; "$BED" stands for it below
 //   tap Menu/Play                              tokens may be quoted: tap "Canvas/Big Button"
+//   read CODE NotePanel/Text                   "$CODE" is what the widget shows when the step runs
 //
 // The step words and their arguments are listed in docs/walkthroughs.md; Parse checks every line
 // before anything runs, so a typo fails at once with its line number.
 #pragma once
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +33,10 @@ Script ParseScript(std::string_view text, std::string_view sourceName, std::vect
 
 // Reads and parses a file; answers false (with an error) when it cannot be read.
 bool LoadScript(const std::string& path, Script& out, std::vector<std::string>& errors);
+
+// Replaces a "$NAME" token (whole, or a leading part up to '/') with its value; false, with `why`,
+// when the name has no value.
+bool Substitute(std::string& token, const std::map<std::string, std::string>& vars, std::string& why);
 
 // Strict numbers for steps and runner options: finite, the whole token, not negative.
 bool ParseSeconds(const std::string& s, double& out);
