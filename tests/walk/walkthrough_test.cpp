@@ -174,6 +174,12 @@ TEST_F(Walkthrough, OnTheFourthDayTheBombIsMadeFromTheLoftsFireworksAndBlowsTheB
   EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
 }
 
+TEST_F(Walkthrough, OnTheSecondDayTheLaundrysPuddleCostsALifeWhileThePowerIsOn) {
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/live_puddle.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
 // Moves the named object by `shift` in whichever JSON file of the tree holds it; answers the files changed.
 int MoveObject(const fs::path& root, const std::string& name, const nlohmann::json& shift) {
   int changed = 0;
