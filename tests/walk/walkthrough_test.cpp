@@ -166,7 +166,7 @@ TEST_F(Walkthrough, TheAxeIsMadeFromThePalletsIronAStickAndTheBinsTapeAndBreaksT
   EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
 }
 
-TEST_F(Walkthrough, OnTheFourthDayTheBombIsMadeFromTheLoftsFireworksAndBlowsTheBrickedWall) {
+TEST_F(Walkthrough, OnTheFourthDayTheBombIsMadeFromTheLoftsFireworksAndBlowsTheBrickedWallAndTheCrowbarMovesTheCabinet) {
   // The fourth day can be chosen once it has been reached.
   Write("prefs.json", R"({"format": 1, "values": {"saved_day": 4}})");
   const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/bomb.walk\"");
