@@ -205,6 +205,36 @@ TEST_F(CraftTest, IdentifiersAreKeeperIndicesAndAnUnknownClassShortensTheRecipe)
 
 // ---- The alarm clock -------------------------------------------------------------------------
 
+// A second lying component of a kind is a keeper that names the first one's identifier: either
+// copy makes the recipe, and the two together are two components of that kind.
+TEST_F(CraftTest, ASecondComponentOfAKindSharesItsIdentifier) {
+  std::string scene = CraftScene(Recipe("R", R"("WireCraftItem", "InsulatingTapeItem")", "pick_lock"));
+  const std::string lastKeeper = R"({"_craftComponentItem": "@hammer:SmallHammerItem"})";
+  ASSERT_NE(scene.find(lastKeeper), std::string::npos);
+  scene.replace(scene.find(lastKeeper), lastKeeper.size(),
+                lastKeeper + R"(, {"_craftComponentItem": "@tape2:InsulatingTapeItem", "_id": 1})");
+  const std::string tape = R"({"name": "Tape", "id": "tape", "components": [{"type": "InsulatingTapeItem"}]},)";
+  scene.replace(scene.find(tape), tape.size(),
+                tape + R"({"name": "Tape2", "id": "tape2", "components": [{"type": "InsulatingTapeItem"}]},)");
+  for (const char* second : {"Tape", "Tape2"}) {
+    ASSERT_TRUE(LoadScene(scene));
+    world.Step();
+    EXPECT_EQ(Find<CraftComponentItem>("Tape2")->Id(), Find<CraftComponentItem>("Tape")->Id());
+    ASSERT_TRUE(Lay("Wire"));
+    ASSERT_TRUE(Lay(second));
+    EXPECT_TRUE(UseVice());
+    world.Step();
+    EXPECT_EQ(Made("pick_lock"), 1) << second;
+  }
+  ASSERT_TRUE(LoadScene(scene));
+  world.Step();
+  ASSERT_TRUE(Lay("Tape"));
+  ASSERT_TRUE(Lay("Tape2"));
+  UseVice();
+  world.Step();
+  EXPECT_EQ(Made("pick_lock"), 0);  // two tapes are no wire
+}
+
 class TestDays : public DayCycle {
  public:
   int TotalDays() const override { return 4; }

@@ -61,9 +61,29 @@ TEST_F(ItemModelTest, SuccessfulUseBlocksAndAccessRepeatIgnoresTasks) {
   EXPECT_EQ(lamp->uses, 1);
 }
 
-TEST_F(ItemModelTest, AnEmptyTaskKeyNeverRefusesAUse) {
-  Lamp* lamp = MakeLamp({Task("", false)});
-  EXPECT_TRUE(lamp->TryUseItem());
+// A tasker without a prompt text (the day's information, the pet) is still a condition: an unmet one
+// refuses the use without naming itself, beside named tasks or alone; a met one lets it through.
+TEST_F(ItemModelTest, AnUnmetTaskWithAnEmptyKeyRefusesTheUseWithoutAText) {
+  struct Case {
+    std::vector<std::pair<std::string, bool>> tasks;
+    bool used;
+    std::string prompt;
+  };
+  const Case cases[] = {
+      {{{"", false}}, false, ""},
+      {{{"", true}}, true, ""},
+      {{{"task_key", true}, {"", false}}, false, ""},
+      {{{"", false}, {"task_fuse", false}}, false, ""},
+      {{{"", true}, {"task_fuse", false}}, false, "task_fuse"},
+  };
+  for (const Case& c : cases) {
+    std::vector<TaskAdapter*> tasks;
+    for (const auto& [key, done] : c.tasks) tasks.push_back(Task(key, done));
+    Lamp* lamp = MakeLamp(tasks);
+    EXPECT_EQ(lamp->TryUseItem(), c.used) << "case " << (&c - cases);
+    EXPECT_EQ(lamp->uses, c.used ? 1 : 0) << "case " << (&c - cases);
+    EXPECT_EQ(lamp->CheckDoneTasks(), c.prompt) << "case " << (&c - cases);
+  }
 }
 
 TEST_F(ItemModelTest, ACraftedCopyInTheHandSatisfiesATaskNamingTheMainTool) {

@@ -337,6 +337,63 @@ TEST_F(PuzzlesTest, ALeverTurnsOnceThenCannotBeUsedAgain) {
   EXPECT_EQ(presses, 3);  // a plain button never blocks itself
 }
 
+// The wall button: the wall drops, the floor part under it gives way until the wall is gone 3 s
+// later; the button stays in the wall, pressed in, and cannot be pressed again.
+TEST_F(PuzzlesTest, AWallButtonDropsItsWallOnceAndStaysInTheWall) {
+  auto* wallObject = world.CreateObject("Wall");
+  auto* wall = wallObject->AddComponent<np::Rigidbody>();
+  wall->SetKinematic(true);
+  wall->SetUseGravity(false);
+  np::Ref<np::GameObject> wallRef(wallObject);
+  auto* floorPart = world.CreateObject("FloorPart");
+  auto* floorCollider = floorPart->AddComponent<np::BoxCollider>();
+  auto* b = world.CreateObject("WallButton");
+  b->AddComponent<np::BoxCollider>();
+  auto* cap = world.CreateObject("Cap");
+  cap->transform().SetParent(&b->transform(), false);
+  auto* button = b->AddComponent<DisposibleButtonWallOpenerItem>();
+  button->_rigidbodyWall = wall;
+  button->_floorPart = floorPart;
+  world.Step();
+
+  EXPECT_TRUE(button->TryUseItem());
+  EXPECT_FALSE(wall->isKinematic());
+  EXPECT_FALSE(floorCollider->enabled());
+  EXPECT_NEAR(cap->transform().localPosition().y, -0.04f, 1e-5f);
+  EXPECT_FALSE(button->TryUseItem());  // once
+  world.Step();
+  EXPECT_EQ(b->GetComponent<np::BoxCollider>(), nullptr);
+  world.StepSeconds(2.5);
+  EXPECT_TRUE(wallRef);
+  EXPECT_FALSE(floorCollider->enabled());
+  world.StepSeconds(0.6);
+  EXPECT_FALSE(wallRef);
+  EXPECT_TRUE(floorCollider->enabled());
+  EXPECT_TRUE(b->activeSelf());  // the button itself stays
+  EXPECT_EQ(b->GetComponent<DisposibleButtonWallOpenerItem>(), nullptr);
+}
+
+// The sewer door's lock counts the board's empty cells, whatever hangs under the lock itself.
+TEST_F(PuzzlesTest, TheSewerLockCountsTheEmptyCellsOfItsBoard) {
+  auto* boardObject = world.CreateObject("Board");
+  auto* board = boardObject->AddComponent<PuzzleBoardOfKey>();
+  for (int i = 0; i < 3; ++i) {
+    auto* cell = world.CreateObject("Cell" + std::to_string(i));
+    cell->transform().SetParent(&boardObject->transform(), false);
+    cell->AddComponent<KeyPuzzleCell>();
+  }
+  auto* lockObject = world.CreateObject("Lock");
+  auto* lock = lockObject->AddComponent<SewerLockDoorSystem>();
+  world.CreateObject("Stray")->transform().SetParent(&lockObject->transform(), false);
+  EXPECT_EQ(lock->GetLockers(), 1);  // no board yet: the lock counts what hangs on it
+  lock->_puzzleBoardOfKey = board;
+  EXPECT_EQ(lock->GetLockers(), 3);
+  board->_currentCount = 2;
+  EXPECT_EQ(lock->GetLockers(), 1);
+  board->_currentCount = 3;
+  EXPECT_EQ(lock->GetLockers(), 0);
+}
+
 class MusicTest : public PuzzlesTest {
  protected:
   CassetteItem* Cassette(const std::string& name, float seconds, int times) {

@@ -195,6 +195,26 @@ TEST_F(Walkthrough, TheCraftTableMakesTheStickWithWireThePickLockAndTheBigHammer
   EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
 }
 
+TEST_F(Walkthrough, TheAxeIsMadeFromThePalletsIronAStickAndTheBinsTapeAndBreaksTheCellarCrate) {
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/axe.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
+TEST_F(Walkthrough, OnTheFourthDayTheBombIsMadeFromTheLoftsFireworksAndBlowsTheBrickedWallAndTheCrowbarMovesTheCabinet) {
+  // The fourth day can be chosen once it has been reached.
+  Write("prefs.json", R"({"format": 1, "values": {"saved_day": 4}})");
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/bomb.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
+TEST_F(Walkthrough, OnTheSecondDayTheLaundrysPuddleCostsALifeWhileThePowerIsOn) {
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/live_puddle.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
 // Moves the named object by `shift` in whichever JSON file of the tree holds it; answers the files changed.
 int MoveObject(const fs::path& root, const std::string& name, const nlohmann::json& shift) {
   int changed = 0;

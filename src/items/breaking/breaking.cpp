@@ -63,6 +63,36 @@ void WallBrokenItem::UseItem() {
 
 // ---- Buttons and levers --------------------------------------------------------------------
 
+void DisposibleButtonWallOpenerItem::ExecuteAction() {
+  if (_pressed) return;
+  _pressed = true;
+  np::Collider* floor = _floorPart ? _floorPart->GetComponent<np::Collider>() : nullptr;
+  if (floor) floor->SetEnabled(false);
+  if (!_pointButton && transform().childCount() > 0) _pointButton = &transform().GetChild(0)->gameObject();
+  auto* hub = _gameController.Get();
+  PlayOn(hub ? hub->GetAudio() : nullptr, _audioClipClick.Get());
+  PlayOn(hub ? hub->GetAudio() : nullptr, _wallOpen.Get());
+  if (np::Rigidbody* wall = _rigidbodyWall.Get()) {
+    wall->SetUseGravity(true);
+    wall->SetKinematic(false);
+  }
+  if (np::GameObject* cap = _pointButton.Get()) {
+    np::Transform& t = cap->transform();
+    t.SetLocalPosition(t.localPosition() - np::Vec3(0, 0.04f, 0));
+  }
+  np::Collider* own = _collider ? _collider.Get() : GetComponent<np::Collider>();
+  if (own) np::Destroy(own);
+  StartRoutine(ClearAfter(3.0f));
+}
+
+np::Routine DisposibleButtonWallOpenerItem::ClearAfter(float seconds) {
+  co_await np::Seconds(seconds);
+  if (np::Rigidbody* wall = _rigidbodyWall.Get()) np::Destroy(wall->gameObject());
+  if (np::GameObject* part = _floorPart.Get())
+    if (auto* floor = part->GetComponent<np::Collider>()) floor->SetEnabled(true);
+  np::Destroy(*this);
+}
+
 void Game3DButton::Press() {
   auto* hub = _gameController.Get();
   PlayOn(hub ? hub->GetAudio() : nullptr, _pressSound.Get());
@@ -93,6 +123,12 @@ np::Routine HadlerUpDownButton::Turn() {
   transform().SetLocalRotation(_targetRotate);
   _turned = true;
   Press();  // it stays blocked: a lever works once
+}
+
+int SewerLockDoorSystem::GetLockers() {
+  if (PuzzleBoardOfKey* board = _puzzleBoardOfKey.Get()) return board->GetEmptyCellForPuzzles();
+  // Without its board the lock counts what hangs on it, as any lock does.
+  return LockDoorSystem::GetLockers();
 }
 
 // ---- Key pieces ----------------------------------------------------------------------------
@@ -190,9 +226,19 @@ NP_REGISTER(WallBrokenItem, RequireInteractiveItem) {
       .Field("_energyController", &WallBrokenItem::_energyController)
       .Field("_energyForUsing", &WallBrokenItem::_energyForUsing);
 }
+NP_REGISTER(DisposibleButtonWallOpenerItem, DisposableItem) {
+  type.Field("_rigidbodyWall", &DisposibleButtonWallOpenerItem::_rigidbodyWall)
+      .Field("_gameController", &DisposibleButtonWallOpenerItem::_gameController)
+      .Field("_audioClipClick", &DisposibleButtonWallOpenerItem::_audioClipClick)
+      .Field("_wallOpen", &DisposibleButtonWallOpenerItem::_wallOpen)
+      .Field("_floorPart", &DisposibleButtonWallOpenerItem::_floorPart)
+      .Field("_pointButton", &DisposibleButtonWallOpenerItem::_pointButton)
+      .Field("_collider", &DisposibleButtonWallOpenerItem::_collider);
+}
 NP_REGISTER(Game3DButton, InteractiveItem) {
   type.Field("_pressSound", &Game3DButton::_pressSound).Field("_gameController", &Game3DButton::_gameController);
 }
+NP_REGISTER(SewerLockDoorSystem, LockDoorSystem) { type.Field("_puzzleBoardOfKey", &SewerLockDoorSystem::_puzzleBoardOfKey); }
 NP_REGISTER(HadlerUpDownButton, Game3DButton) {
   type.Field("_rotateAngle", &HadlerUpDownButton::_rotateAngle)
       .Field("_rotateAngleOneStep", &HadlerUpDownButton::_rotateAngleOneStep);

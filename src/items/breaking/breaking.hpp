@@ -8,8 +8,10 @@
 #include "engine/scene/field_types.hpp"
 #include "items/core/item_interfaces.hpp"
 #include "items/core/pick_up_item.hpp"
+#include "items/doors/locks.hpp"
 
 namespace np {
+class Collider;
 class ParticleSystem;
 class Rigidbody;
 }  // namespace np
@@ -40,6 +42,27 @@ class WallBrokenItem : public RequireInteractiveItem, public IEffectorUser {
   float _energyForUsing = 0;
 
   void UseItem() override;
+};
+
+// A button in a wall that drops another wall: the floor part under the falling wall gives way
+// until the wall is gone (3 s), the cap sinks in, and the button stays where it is, used.
+class DisposibleButtonWallOpenerItem : public DisposableItem {
+ public:
+  np::Ref<np::Rigidbody> _rigidbodyWall;
+  np::Ref<nightpaw::GameController> _gameController;
+  np::AssetRef<np::AudioClip> _audioClipClick;
+  np::AssetRef<np::AudioClip> _wallOpen;
+  np::Ref<np::GameObject> _floorPart;    // its collider is off while the wall falls
+  np::Ref<np::GameObject> _pointButton;  // the cap; the first child by default
+  np::Ref<np::Collider> _collider;       // the button's own box
+
+  void ExecuteAction() override;
+  void EndUsedItem() override {}
+  bool IsPressed() const { return _pressed; }
+
+ private:
+  np::Routine ClearAfter(float seconds);
+  bool _pressed = false;
 };
 
 // A button in the world: every use clicks and raises ButtonPressed.
@@ -113,6 +136,13 @@ class PuzzleBoardOfKey : public TakingAwayItem {
   np::Ref<HandPlayer> _handPlayer;
   np::Ref<KeyPuzzleItem> _puzzleBoardOfKeyInHand;
   int _totalCount = -1;
+};
+
+// The sewer door's lock: the door stays shut while a cell of its key board is empty.
+class SewerLockDoorSystem : public LockDoorSystem {
+ public:
+  np::Ref<PuzzleBoardOfKey> _puzzleBoardOfKey;
+  int GetLockers() override;
 };
 
 // The cat-eye picture in front of the safe: a hit breaks it into its fragments.

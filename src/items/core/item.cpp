@@ -72,8 +72,9 @@ TextKey DisposableItem::GetNameForTips() {
 
 bool RequireInteractiveItem::TryUseItem() {
   if (_isBlocked) return false;
-  const std::string missing = CheckDoneTasks();
-  if (missing.empty() || AccessRepeatAction) {
+  // The prompt text only names what is missing; a task whose tasker has no text (the day's
+  // information, the pet) still has to be met.
+  if ((FastCheckDoneAllTasks() && CheckDoneTasks().empty()) || AccessRepeatAction) {
     Block();
     UseItem();
     return true;

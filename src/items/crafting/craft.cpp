@@ -492,7 +492,9 @@ NP_REGISTER(MetallicPlateCraftItem, CraftComponentItem) {}
 NP_REGISTER(StickCraftItem, CraftComponentItem) {}
 NP_REGISTER(WireCraftItem, CraftComponentItem) {}
 NP_REGISTER(ClockAlarmItem, CraftComponentItem) {
-  type.Field("_daysManager", &ClockAlarmItem::_daysManager).Field("_durationAlarm", &ClockAlarmItem::_durationAlarm);
+  type.Field("_daysManager", &ClockAlarmItem::_daysManager)
+      .Field("_durationAlarm", &ClockAlarmItem::_durationAlarm)
+      .Field("_isPlayAlarm", &ClockAlarmItem::_isPlayAlarm);
 }
 NP_REGISTER(CraftItemInitor, Component) { type.Field("_keeperCraftItemComponents", &CraftItemInitor::_keeperCraftItemComponents); }
 NP_REGISTER(CraftItemSpawner, Component) { type.Field("_craftItemInitor", &CraftItemSpawner::_craftItemInitor); }

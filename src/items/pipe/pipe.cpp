@@ -375,6 +375,27 @@ np::Routine VentilationGridItem::RemoveAfter(float seconds) {
   Remove(gameObject());
 }
 
+// ---- Screws -------------------------------------------------------------------------------
+
+void ScrewItem::UseItem() {
+  if (auto* audio = EffectsAudio(); audio && _screwAudio) audio->PlayOneShot(_screwAudio.Get());
+  HasUsed = true;
+  _isOut = true;
+  np::Transform& t = transform();
+  t.SetPosition(t.position() + t.forward() * _zPosition);
+  if (auto* body = GetComponent<np::Rigidbody>()) {
+    body->SetUseGravity(true);
+    body->SetKinematic(false);
+  }
+  UnScrew.Raise();
+  np::Destroy(gameObject(), 1.5f);
+}
+
+void ScrewItem::OnCollisionEnter(const np::Collision& collision) {
+  if (!_isOut || !collision.collider || !collision.collider->GetComponentInParent<Floor>()) return;
+  if (auto* audio = EffectsAudio(); audio && _collisionFloorAudio) audio->PlayOneShot(_collisionFloorAudio.Get());
+}
+
 // ---- The extinguisher, the fire and the mouse holes ----------------------------------------
 
 void ExtinguisherItem::Play(np::AudioSource* source) {
@@ -493,6 +514,11 @@ NP_REGISTER(VentilationGridItem, RequireInteractiveItem) {
       .Field("_gridRotate", &VentilationGridItem::_gridRotate)
       .Field("_gridBreak", &VentilationGridItem::_gridBreak)
       .Field("_layerMaskFantom", &VentilationGridItem::_layerMaskFantom);
+}
+NP_REGISTER(ScrewItem, RequireInteractiveItem) {
+  type.Field("_zPosition", &ScrewItem::_zPosition)
+      .Field("_collisionFloorAudio", &ScrewItem::_collisionFloorAudio)
+      .Field("_screwAudio", &ScrewItem::_screwAudio);
 }
 NP_REGISTER(ExtinguisherItem, PickUpTaskerItem) {
   type.Field("_audioClipFoam", &ExtinguisherItem::_audioClipFoam)

@@ -205,6 +205,22 @@ class VentilationGridItem : public RequireInteractiveItem {
   int _layerFantomValue = 0;
 };
 
+// A screw taken out with its tool (usually the screwdriver): it backs out along its own forward
+// axis, drops, and is gone 1.5 s later; it clinks when it hits a floor.
+class ScrewItem : public RequireInteractiveItem {
+ public:
+  np::Event<> UnScrew;
+  float _zPosition = 0.02f;
+  np::AssetRef<np::AudioClip> _collisionFloorAudio;
+  np::AssetRef<np::AudioClip> _screwAudio;
+
+  void UseItem() override;
+  void OnCollisionEnter(const np::Collision& collision) override;
+
+ private:
+  bool _isOut = false;
+};
+
 class ExtinguisherItem : public PickUpTaskerItem {
  public:
   np::AssetRef<np::AudioClip> _audioClipFoam;
