@@ -428,6 +428,44 @@ TEST_F(RenderDataTest, AMeshWithTooManyBonesIsPosedOnTheCpu) {
   EXPECT_EQ(posed.positions, strip.mesh->positions);
 }
 
+// After the GPU has a texture, one read from a file or made by name lets its pixels go and gets
+// the same ones back when asked (a new drawing context uploads them again); one made or changed
+// in code keeps them, and a file gone meanwhile gives transparent black of the same size, logged.
+TEST_F(RenderDataTest, ReleasedPixelsComeBackFromWhereTheyCameFrom) {
+  const std::string dir = (std::filesystem::temp_directory_path() / "np_texture_release").string();
+  std::filesystem::create_directories(dir);
+  const std::string png = dir + "/stripes.png";
+  std::vector<uint8_t> stripes(4 * 2 * 4);
+  for (size_t i = 0; i < stripes.size(); ++i) stripes[i] = static_cast<uint8_t>(i * 7);
+  ASSERT_TRUE(WritePng(png, 4, 2, stripes));
+  auto fromFile = Texture::LoadFile(png);
+  auto procedural = Texture::LoadAsset("procedural:wood@64");
+  auto made = Texture::Create(2, 2, std::vector<uint8_t>(16, 9));
+  ASSERT_TRUE(fromFile && procedural);
+  for (const auto& t : {fromFile, procedural, made}) {
+    const std::vector<uint8_t> before = t->pixels();
+    t->ReleasePixels();
+    EXPECT_EQ(t->holdsPixels(), t == made) << t->name;
+    EXPECT_EQ(t->pixels(), before) << t->name;
+    EXPECT_EQ(t->GetPixel(1, 1), Texture::Create(t->width(), t->height(), before)->GetPixel(1, 1)) << t->name;
+  }
+  // Changed in code after a release: the change is on top of the file's pixels, and it stays.
+  fromFile->ReleasePixels();
+  const uint8_t red[4] = {255, 0, 0, 255};
+  fromFile->SetRegion(0, 0, 1, 1, red);
+  EXPECT_EQ(fromFile->pixels()[4], stripes[4]) << "the rest of the file's pixels came back first";
+  fromFile->ReleasePixels();
+  EXPECT_TRUE(fromFile->holdsPixels());
+
+  auto gone = Texture::LoadFile(png);
+  gone->ReleasePixels();
+  std::filesystem::remove(png);
+  Log::Clear();
+  EXPECT_EQ(gone->pixels(), std::vector<uint8_t>(4 * 2 * 4, 0));
+  ASSERT_FALSE(Log::Entries().empty());
+  EXPECT_NE(Log::Entries().back().message.find("could not be read again"), std::string::npos);
+}
+
 TEST(UiDrawListTest, SortsByKeyClipsAndDropsBadTriangles) {
   UiDrawList list;
   list.AddQuad({0, 0, 10, 10}, Color::White(), nullptr, {0, 0, 1, 1}, 3);
