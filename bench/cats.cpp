@@ -1,10 +1,11 @@
 // The cats' bodies: what one cat costs.
-// - Headless, one frame of the pet walking: its Animator advancing 26 bones (27 curves) and the
-//   CPU skinning of its mesh (done when the mesh is drawn; called here as a draw would).
+// - Headless, one frame of the pet walking: its Animator advancing 26 bones (27 curves) and what
+//   a draw asks of the CPU for the skinned mesh: its bone matrices and posed bounds (the GPU
+//   deforms the mesh); and, for comparison, the whole mesh posed on the CPU.
 //   Budget: a share of the pet's 50 us a frame.
 // - Drawn at 1280 x 720 in a hidden window: the pet seen from a standing player 1.5 m away, lit by
-//   a lamp that casts shadows,
-//   against the same view with the cat's renderer switched off; the difference is the cat's
+//   a lamp that casts shadows, beside a toy box, against the same view with the cat's renderer
+//   switched off; the difference is the cat's
 //   skinned draw (with the lamp's shadows: the cat drawn into its shadow map too, and without).
 //   Budget: 1 ms on llvmpipe.
 // Run under Xvfb with LIBGL_ALWAYS_SOFTWARE=1:
@@ -19,9 +20,11 @@
 #include "engine/core/world.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/light.hpp"
+#include "engine/render/material.hpp"
 #include "engine/render/quality.hpp"
 #include "engine/render/render_system.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/texture.hpp"
 #include "engine/render/window.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/scene/scene_manager.hpp"
@@ -53,17 +56,23 @@ void BM_PetAnimationAndSkinning(benchmark::State& state) {
   auto* skin = cat->GetComponent<np::SkinnedMeshRenderer>();
   animator->SetBool("Walk", true);
   world.StepFrames(3);
-  size_t vertices = 0;
+  const bool onCpu = state.range(0) == 1;
+  np::Mesh posed;
   for (auto _ : state) {
     world.Step();
-    const np::Mesh* m = skin->drawnMesh();
-    vertices = m ? m->positions.size() : 0;
-    benchmark::DoNotOptimize(m);
+    if (onCpu) {
+      skin->BakeMesh(posed);
+      benchmark::DoNotOptimize(posed.positions.data());
+    } else {
+      const np::Bounds b = skin->bounds();
+      benchmark::DoNotOptimize(b);
+    }
   }
-  state.counters["vertices"] = static_cast<double>(vertices);
+  state.counters["vertices"] = static_cast<double>(skin->sharedMesh()->positions.size());
   state.counters["bones"] = static_cast<double>(skin->_bones.size());
+  state.SetLabel(onCpu ? "the mesh posed on the CPU" : "bone matrices and bounds (GPU skinning)");
 }
-BENCHMARK(BM_PetAnimationAndSkinning)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PetAnimationAndSkinning)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The same frame without the skinning: what the Animator alone costs.
 void BM_PetAnimationOnly(benchmark::State& state) {
@@ -110,10 +119,22 @@ struct CatView {
     eyes->transform().SetPosition({0, 1.6f, 1.5f});
     eyes->transform().SetEulerAngles({-42, 0, 0});
     eyes->AddComponent<np::Camera>()->_fieldOfView = 65;
+    // A toy box beside it, so that the view without the cat still draws something: an empty
+    // frame skips work that any drawn one does, which is no part of the cat's cost.
+    np::GameObject* toy = world.CreateObject("Toy");
+    toy->transform().SetPosition({-0.5f, 0.06f, 0.3f});
+    toy->transform().SetLocalScale(np::Vec3(0.12f));
+    toy->AddComponent<np::MeshFilter>()->SetMesh(np::Mesh::Primitive(np::PrimitiveType::Box));
+    auto wood = std::make_shared<np::Material>();
+    wood->color = {0.45f, 0.35f, 0.28f, 1};
+    wood->mainTexture = np::Texture::LoadAsset("procedural:wood");
+    toy->AddComponent<np::MeshRenderer>()->SetMaterial(wood);
     np::GameObject* lamp = world.CreateObject("Lamp");
     lamp->transform().SetPosition({0.4f, 1.2f, 0.8f});
     light = lamp->AddComponent<np::Light>();
-    light->_type = np::LightType::Point;
+    lamp->transform().SetEulerAngles({-56, 25, 0});  // down at the cat: a spot's shadows are drawn
+    light->_type = np::LightType::Spot;
+    light->_spotAngle = 100;
     light->_range = 4;
     light->_shadows = np::LightShadows::Soft;
     world.StepFrames(3);
@@ -131,22 +152,28 @@ void BM_PetSkinnedDraw(benchmark::State& state) {
   view.skin->SetEnabled(state.range(0) == 1);
   view.light->_shadows = state.range(1) == 1 ? np::LightShadows::Soft : np::LightShadows::None;
   auto& rs = view.world.GetSystem<np::RenderSystem>();
+  rs.gpuSkinning = state.range(2) == 1;
   view.world.StepFrames(2);
   const double cpuBefore = ProcessCpuMs();
   for (auto _ : state) {
     view.world.Step();
     rs.backend()->Finish();
   }
+  if (std::getenv("CAT_SHOT")) rs.SaveScreenshot(std::getenv("CAT_SHOT"));
   state.counters["all_threads_cpu_ms"] = (ProcessCpuMs() - cpuBefore) / static_cast<double>(state.iterations());
   state.counters["draw_calls"] = rs.stats().drawCalls;
   state.SetLabel(std::string(state.range(0) == 1 ? "with the walking pet" : "the same view without it") +
-                 (state.range(1) == 1 ? ", the lamp casting shadows" : ", no shadows"));
+                 (state.range(1) == 1 ? ", the lamp casting shadows" : ", no shadows") +
+                 (state.range(0) == 0 ? "" : state.range(2) == 1 ? ", skinned on the GPU" : ", posed on the CPU and uploaded"));
 }
+// Arguments: the pet drawn, the lamp's shadows, GPU skinning.
 BENCHMARK(BM_PetSkinnedDraw)
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Args({0, 0})
-    ->Args({1, 0})
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 1})
+    ->Args({1, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 1})
+    ->Args({1, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

@@ -5,7 +5,9 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_system.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "support/sound_files.hpp"
@@ -275,6 +277,38 @@ TEST(AudioDevice, TheDeviceBackendPlaysAndStopsWithoutASoundCard) {
   world.StepFrames(3);
   s->Stop();
   EXPECT_FALSE(s->isPlaying());
+}
+
+// Once the sound device holds a clip, the clip read from a file lets its samples go: its length
+// stays, and asking for the samples decodes them again (silence of the same length, logged, when
+// the file has gone). A clip made in memory has nothing to read again and keeps them.
+TEST(AudioClipMemoryTest, ReleasedSamplesComeBackFromTheFile) {
+  const std::string dir = (std::filesystem::temp_directory_path() / "np_clip_release").string();
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/tone.wav";
+  test::WriteToneWav(path, 0.25f);
+  std::string error;
+  auto clip = AudioClip::LoadFile(path, "tone", error);
+  ASSERT_TRUE(clip) << error;
+  const std::vector<int16_t> before = clip->samples();
+  const float length = clip->length();
+  clip->ReleaseSamples();
+  EXPECT_FALSE(clip->holdsSamples());
+  EXPECT_FLOAT_EQ(clip->length(), length);
+  EXPECT_EQ(clip->samples(), before);
+  EXPECT_TRUE(clip->holdsSamples());
+
+  clip->ReleaseSamples();
+  std::filesystem::remove(path);
+  Log::Clear();
+  EXPECT_EQ(clip->samples(), std::vector<int16_t>(before.size(), 0));
+  ASSERT_FALSE(Log::Entries().empty());
+  EXPECT_NE(Log::Entries().back().message.find("plays as silence"), std::string::npos);
+
+  AudioClip made("made", 22050, 1, {1, 2, 3});
+  made.ReleaseSamples();
+  EXPECT_TRUE(made.holdsSamples());
+  EXPECT_EQ(made.samples(), (std::vector<int16_t>{1, 2, 3}));
 }
 
 }  // namespace

@@ -361,13 +361,109 @@ TEST_F(RenderDataTest, SkinnedMeshFollowsItsBones) {
   auto* skin = body->AddComponent<SkinnedMeshRenderer>();
   skin->SetMesh(mesh);
   skin->_bones = {root, tail};
+  Mesh posed;
   world.Step();
-  EXPECT_EQ(skin->drawnMesh()->positions[1], Vec3(0, 1, 0));
+  skin->BakeMesh(posed);
+  EXPECT_EQ(posed.positions[1], Vec3(0, 1, 0));
   tail->transform().SetLocalPosition({0, 0, 2});
   world.Step();
-  EXPECT_EQ(skin->drawnMesh()->positions[0], Vec3(0, 0, 0));
-  EXPECT_EQ(skin->drawnMesh()->positions[2], Vec3(1, 1, 2));
+  skin->BakeMesh(posed);
+  EXPECT_EQ(posed.positions[0], Vec3(0, 0, 0));
+  EXPECT_EQ(posed.positions[2], Vec3(1, 1, 2));
   EXPECT_EQ(mesh->positions[2], Vec3(1, 1, 0)) << "the shared mesh is untouched";
+  EXPECT_EQ(skin->drawnMesh(), mesh.get()) << "the GPU deforms the bind-pose mesh";
+  ASSERT_NE(skin->gpuSkinMatrices(), nullptr);
+}
+
+TEST_F(RenderDataTest, PosedBoundsHoldEveryPosedVertex) {
+  test::SkinnedStrip strip(world, 5);
+  struct Case {
+    float bend;
+    Vec3 shift;
+  };
+  for (const Case& c : {Case{0, Vec3(0)}, Case{35, Vec3(0)}, Case{-80, Vec3(3, 0, -2)}, Case{170, Vec3(0, -4, 0)}}) {
+    strip.Pose(c.bend, c.shift);
+    world.Step();
+    Mesh posed;
+    strip.skin->BakeMesh(posed);
+    const Bounds box = strip.skin->localBounds();
+    for (const Vec3& p : posed.positions)
+      EXPECT_TRUE(glm::all(glm::lessThanEqual(box.min() - 1e-4f, p)) && glm::all(glm::lessThanEqual(p, box.max() + 1e-4f)))
+          << "bend " << c.bend << ": (" << p.x << ", " << p.y << ", " << p.z << ") outside the bounds";
+    // Not the bind pose's box kept whatever the pose: the box goes where the strip went.
+    EXPECT_NEAR(box.center.x, posed.bounds.center.x, 1.0f) << "bend " << c.bend;
+    EXPECT_NEAR(box.center.y, posed.bounds.center.y, 1.0f) << "bend " << c.bend;
+  }
+}
+
+TEST_F(RenderDataTest, BlendWeightsCountInProportionToTheirSum) {
+  test::SkinnedStrip strip(world, 3);
+  strip.Pose(0, Vec3(0, 0, 5));
+  world.Step();
+  Mesh posed;
+  strip.skin->BakeMesh(posed);
+  for (size_t i = 0; i < posed.positions.size(); ++i) {
+    const bool unweighted = strip.mesh->boneWeights[i] == Vec4(0);
+    // Every bone moved 5 m along z: a weighted vertex moves the same, whatever its weights add up to.
+    EXPECT_FLOAT_EQ(posed.positions[i].z, unweighted ? 0.0f : 5.0f) << "vertex " << i;
+  }
+}
+
+TEST_F(RenderDataTest, AMeshWithTooManyBonesIsPosedOnTheCpu) {
+  test::SkinnedStrip strip(world, SkinnedMeshRenderer::kMaxGpuBones + 1);
+  strip.Pose(10, Vec3(1, 0, 0));
+  world.Step();
+  EXPECT_EQ(strip.skin->gpuSkinMatrices(), nullptr);
+  const Mesh* drawn = strip.skin->drawnMesh();
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_NE(drawn, strip.mesh.get());
+  Mesh posed;
+  strip.skin->BakeMesh(posed);
+  EXPECT_EQ(drawn->positions, posed.positions);
+  // Weights that don't cover every vertex: drawn as the mesh stands, never read past the arrays.
+  strip.mesh->boneWeights.pop_back();
+  EXPECT_FALSE(strip.skin->canSkin());
+  EXPECT_EQ(strip.skin->drawnMesh(), strip.mesh.get());
+  strip.skin->BakeMesh(posed);
+  EXPECT_EQ(posed.positions, strip.mesh->positions);
+}
+
+// After the GPU has a texture, one read from a file or made by name lets its pixels go and gets
+// the same ones back when asked (a new drawing context uploads them again); one made or changed
+// in code keeps them, and a file gone meanwhile gives transparent black of the same size, logged.
+TEST_F(RenderDataTest, ReleasedPixelsComeBackFromWhereTheyCameFrom) {
+  const std::string dir = (std::filesystem::temp_directory_path() / "np_texture_release").string();
+  std::filesystem::create_directories(dir);
+  const std::string png = dir + "/stripes.png";
+  std::vector<uint8_t> stripes(4 * 2 * 4);
+  for (size_t i = 0; i < stripes.size(); ++i) stripes[i] = static_cast<uint8_t>(i * 7);
+  ASSERT_TRUE(WritePng(png, 4, 2, stripes));
+  auto fromFile = Texture::LoadFile(png);
+  auto procedural = Texture::LoadAsset("procedural:wood@64");
+  auto made = Texture::Create(2, 2, std::vector<uint8_t>(16, 9));
+  ASSERT_TRUE(fromFile && procedural);
+  for (const auto& t : {fromFile, procedural, made}) {
+    const std::vector<uint8_t> before = t->pixels();
+    t->ReleasePixels();
+    EXPECT_EQ(t->holdsPixels(), t == made) << t->name;
+    EXPECT_EQ(t->pixels(), before) << t->name;
+    EXPECT_EQ(t->GetPixel(1, 1), Texture::Create(t->width(), t->height(), before)->GetPixel(1, 1)) << t->name;
+  }
+  // Changed in code after a release: the change is on top of the file's pixels, and it stays.
+  fromFile->ReleasePixels();
+  const uint8_t red[4] = {255, 0, 0, 255};
+  fromFile->SetRegion(0, 0, 1, 1, red);
+  EXPECT_EQ(fromFile->pixels()[4], stripes[4]) << "the rest of the file's pixels came back first";
+  fromFile->ReleasePixels();
+  EXPECT_TRUE(fromFile->holdsPixels());
+
+  auto gone = Texture::LoadFile(png);
+  gone->ReleasePixels();
+  std::filesystem::remove(png);
+  Log::Clear();
+  EXPECT_EQ(gone->pixels(), std::vector<uint8_t>(4 * 2 * 4, 0));
+  ASSERT_FALSE(Log::Entries().empty());
+  EXPECT_NE(Log::Entries().back().message.find("could not be read again"), std::string::npos);
 }
 
 TEST(UiDrawListTest, SortsByKeyClipsAndDropsBadTriangles) {
@@ -391,6 +487,49 @@ TEST(UiDrawListTest, SortsByKeyClipsAndDropsBadTriangles) {
   EXPECT_EQ(sorted[1], &list.commands()[0]) << "equal keys keep their order";
   EXPECT_EQ(*sorted[2]->clip, (UiRect{0, 0, 100, 100}));
   EXPECT_FALSE(list.commands()[0].clip.has_value());
+}
+
+// The interface's draws: text, sprites and plain panels in one menu. Plain colours join the run of
+// whatever texture is bound, a texture change or a clip that cuts starts a new run, a clip that
+// cuts nothing is dropped and a command hidden by its clip is not drawn at all; order is kept.
+TEST(UiDrawListTest, BatchesMergePlainColoursAndClipsThatCutNothing) {
+  auto font = Texture::Create(4, 4), sprite = Texture::Create(4, 4);
+  UiDrawList list;
+  list.AddQuad({0, 0, 200, 100}, Color::Black(), nullptr, {0, 0, 1, 1}, 0);        // panel
+  list.AddQuad({10, 10, 20, 20}, Color::White(), font, {0, 0, 1, 1}, 0);           // text
+  list.AddQuad({40, 10, 20, 20}, Color::White(), nullptr, {0, 0, 1, 1}, 0);        // underline
+  list.PushClip({0.4f, 0, 100, 100});
+  list.AddQuad({50, 50, 20, 20}, Color::White(), font, {0, 0, 1, 1}, 0);           // inside its clip
+  list.AddQuad({300, 300, 20, 20}, Color::White(), sprite, {0, 0, 1, 1}, 0);       // hidden by it
+  list.AddQuad({90, 90, 20, 20}, Color::White(), font, {0, 0, 1, 1}, 0);           // cut by it
+  list.PopClip();
+  list.AddQuad({0, 0, 8, 8}, Color::White(), sprite, {0, 0, 1, 1}, 0);             // icon
+  list.AddQuad({0, 0, 8, 8}, Color::White(), font, {0, 0, 1, 1}, -1);              // drawn first
+  std::vector<UiVertex> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<UiDrawList::Batch> batches;
+  list.Batches(vertices, indices, batches);
+  struct Expected {
+    std::shared_ptr<Texture> texture;
+    bool clipped;
+    uint32_t quads;
+  };
+  const std::vector<Expected> expected = {{font, false, 5}, {font, true, 1}, {sprite, false, 1}};
+  ASSERT_EQ(batches.size(), expected.size());
+  uint32_t next = 0;
+  for (size_t i = 0; i < batches.size(); ++i) {
+    EXPECT_EQ(batches[i].texture, expected[i].texture) << "run " << i;
+    EXPECT_EQ(batches[i].clip.has_value(), expected[i].clipped) << "run " << i;
+    EXPECT_EQ(batches[i].indexCount, expected[i].quads * 6) << "run " << i;
+    EXPECT_EQ(batches[i].firstIndex, next) << "runs follow one another";
+    next += batches[i].indexCount;
+  }
+  // The first run starts with the key -1 text, then the panel (a plain colour: kPlainUv).
+  EXPECT_EQ(vertices[indices[0]].position, Vec2(0, 0));
+  EXPECT_NE(vertices[indices[0]].uv.x, UiDrawList::kPlainUv);
+  EXPECT_EQ(vertices[indices[6]].uv, Vec2(UiDrawList::kPlainUv));
+  EXPECT_EQ(vertices[indices[6 * 2]].uv, Vec2(0, 1)) << "textured quads keep their uv";
+  EXPECT_EQ(list.vertices()[list.indices()[list.commands()[0].firstIndex]].uv, Vec2(0, 1)) << "the list itself is untouched";
 }
 
 }  // namespace

@@ -150,6 +150,93 @@ TEST_F(WindowTest, ADarkRoomReadsAtTheDefaultExposure) {
   EXPECT_LT(MedianLuma(picture), median[1] - 10);
 }
 
+// A skinned strip bent by its bones, lit by a lamp whose shadow falls on the floor behind it: the
+// GPU's deformation and the CPU's give the same picture, shadow included, and the pose shows.
+TEST_F(WindowTest, AGpuSkinnedPoseDrawsAsTheCpuPosesIt) {
+  QualitySettings::SetQualityLevel(2);
+  Camera* eyes = AddCamera(world, "Eyes", {0, 2.2f, 6}, {-10, 0, 0});
+  eyes->_backgroundColor = Color::Black();
+  AddMesh(world, "Floor", Mesh::Primitive(PrimitiveType::Box), {0, -0.05f, 0}, {8, 0.1f, 8}, Colored({0.7f, 0.7f, 0.7f}));
+  AddMesh(world, "Back", Mesh::Primitive(PrimitiveType::Box), {0, 2, -2}, {8, 4, 0.1f}, Colored({0.7f, 0.7f, 0.7f}));
+  Light* lamp = AddLight(world, LightType::Spot, {1.5f, 3.5f, 4}, {-35, 20, 0}, {1, 1, 1}, 6, 14);
+  lamp->_spotAngle = 100;
+  lamp->_shadows = LightShadows::Hard;
+  auto skinMaterial = Colored({0.9f, 0.4f, 0.2f});
+  skinMaterial->doubleSided = true;
+  test::SkinnedStrip strip(world, 5);
+  strip.skin->SetMaterial(skinMaterial);
+  auto count = [](const Picture& a, const Picture& b) {
+    int differ = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4)
+      for (size_t c = 0; c < 3; ++c)
+        if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > 8) {
+          ++differ;
+          break;
+        }
+    return differ;
+  };
+  world.Step();
+  const Picture bindPose = picture;
+  strip.Pose(22, Vec3(0.8f, 0.1f, 0));
+  world.Step();
+  const Picture gpu = picture;
+  ASSERT_GT(gpu.width, 0);
+  WritePng(OutputPath("skinned_gpu.png"), gpu.width, gpu.height, gpu.rgba);
+
+  // The same pose baked on the CPU, drawn as a plain mesh in the skinned one's place.
+  auto baked = std::make_shared<Mesh>();
+  strip.skin->BakeMesh(*baked);
+  strip.skin->SetEnabled(false);
+  AddMesh(world, "Baked", baked, Vec3(0), Vec3(1), skinMaterial);
+  world.Step();
+  const Picture cpu = picture;
+  const int pixels = gpu.width * gpu.height;
+  EXPECT_LT(count(gpu, cpu), pixels / 500) << "the GPU's pose is the CPU's";
+  EXPECT_GT(count(gpu, bindPose), pixels / 50) << "the bones moved the strip and its shadow";
+  // The bent top of the strip is where the CPU put it.
+  const size_t n = baked->positions.size();
+  const Vec3 top = (baked->positions[n - 1] + baked->positions[n - 2] + baked->positions[n - 3] + baked->positions[n - 4]) * 0.25f;
+  const Vec3 seen = gpu.At(Vec2(eyes->WorldToScreenPoint(top)));
+  EXPECT_GT(seen.r, seen.b + 0.1f) << "the strip's orange at its bent top";
+}
+
+// Six boxes in three materials under a lamp that casts shadows, and three panes of one glass in a
+// row: the shadow map takes every box in one draw (depth alone needs no material), the picture one
+// draw a material, and the panes, next to each other from far to near, one draw; every box still
+// casts its shadow.
+TEST_F(WindowTest, ShadowsAndRowsOfPanesDrawInFewCalls) {
+  QualitySettings::SetQualityLevel(1);
+  Camera* eyes = AddCamera(world, "Eyes", {0, 3, 7}, {-20, 0, 0});
+  eyes->_backgroundColor = Color::Black();
+  const std::shared_ptr<Material> paints[3] = {Colored({0.8f, 0.2f, 0.2f}), Colored({0.2f, 0.8f, 0.2f}), Colored({0.2f, 0.2f, 0.8f})};
+  for (int i = 0; i < 6; ++i)
+    AddMesh(world, "Box", Mesh::Primitive(PrimitiveType::Box), {static_cast<float>(i) - 2.5f, 0.25f, 0}, Vec3(0.5f), paints[i % 3]);
+  AddMesh(world, "Floor", Mesh::Primitive(PrimitiveType::Plane), Vec3(0), Vec3(1), Colored({0.6f, 0.6f, 0.6f}))->_castShadows = false;
+  // Behind the boxes, so that their shadows fall towards the eyes.
+  Light* lamp = AddLight(world, LightType::Spot, {0, 4, -1.5f}, {-65, 180, 0}, {1, 1, 1}, 8, 12);
+  lamp->_spotAngle = 120;
+  lamp->_shadows = LightShadows::Hard;
+  world.Step();
+  const int withoutPanes = rs().stats().drawCalls;
+  EXPECT_EQ(withoutPanes, 1 + 3 + 1) << "one shadow draw, one per material of the boxes, the floor";
+  const Picture shadowed = picture;
+  WritePng(OutputPath("shadows_in_one_draw.png"), picture.width, picture.height, picture.rgba);
+
+  auto glass = Colored({0.6f, 0.7f, 0.9f, 0.4f});
+  glass->mode = MaterialMode::Transparent;
+  for (int i = 0; i < 3; ++i) AddMesh(world, "Pane", Mesh::Primitive(PrimitiveType::Quad), {0, 1.5f, 3 - static_cast<float>(i) * 0.5f}, Vec3(1), glass);
+  world.Step();
+  EXPECT_EQ(rs().stats().drawCalls, withoutPanes + 1) << "the row of panes in one draw";
+
+  // Each box's shadow: the floor just in front of it (away from the lamp) is darker than beside it.
+  for (int i = 0; i < 6; ++i) {
+    const float x = (static_cast<float>(i) - 2.5f) * 1.1f;  // the lamp spreads the shadows a little
+    const Vec3 behind = shadowed.At(Vec2(eyes->WorldToScreenPoint({x, 0, 0.4f})));
+    const Vec3 between = shadowed.At(Vec2(eyes->WorldToScreenPoint({x + 0.55f, 0, 0.4f})));
+    EXPECT_LT(Luma(behind) + 0.03f, Luma(between)) << "box " << i << " casts its shadow";
+  }
+}
+
 // Two grey boxes and no lamp: the one inside a room's ambient zone takes its ambient, the other the
 // scene's, and neither goes below the ambient floor.
 TEST_F(WindowTest, AnAmbientZoneLightsWhatIsInsideIt) {

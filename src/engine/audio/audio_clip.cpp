@@ -13,7 +13,28 @@
 namespace np {
 
 AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<int16_t> samples)
-    : name_(std::move(name)), frequency_(frequency), channels_(channels), samples_(std::move(samples)) {}
+    : name_(std::move(name)), frequency_(frequency), channels_(channels), sampleCount_(samples.size()), samples_(std::move(samples)) {}
+
+void AudioClip::ReleaseSamples() const {
+  if (file_.empty() || released_) return;
+  released_ = true;
+  std::vector<int16_t>().swap(samples_);
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+  if (!released_) return samples_;
+  released_ = false;
+  std::string error;
+  auto again = LoadFile(file_, name_, error);
+  if (again && again->samples_.size() == sampleCount_)
+    samples_ = std::move(again->samples_);
+  else {
+    // Silence of the same length: whatever reads the samples stays inside them.
+    Log::Error("Sound \"", name_, "\" could not be read again from ", file_, (error.empty() ? "" : ": " + error), "; it plays as silence");
+    samples_.assign(sampleCount_, 0);
+  }
+  return samples_;
+}
 
 AudioClip::~AudioClip() {
   if (backendHandle_ && release_) release_(backendHandle_);
@@ -187,7 +208,9 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& fullPath, cons
     return nullptr;
   }
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return Decode(bytes.data(), bytes.size(), name, error);
+  auto clip = Decode(bytes.data(), bytes.size(), name, error);
+  if (clip) clip->file_ = fullPath;
+  return clip;
 }
 
 std::shared_ptr<AudioClip> LoadAudioClip(const std::string& assetPath) {

@@ -25,10 +25,15 @@ class AudioClip {
   int frequency() const { return frequency_; }
   int channels() const { return channels_; }
   // Sample frames (one sample per channel each).
-  size_t frames() const { return channels_ > 0 ? samples_.size() / static_cast<size_t>(channels_) : 0; }
+  size_t frames() const { return channels_ > 0 ? sampleCount_ / static_cast<size_t>(channels_) : 0; }
   // Length in seconds.
   float length() const { return frequency_ > 0 ? static_cast<float>(frames()) / static_cast<float>(frequency_) : 0.0f; }
-  const std::vector<int16_t>& samples() const { return samples_; }
+  // Decoded again from the clip's file when they were released.
+  const std::vector<int16_t>& samples() const;
+  // The sound device keeps its own copy of what it was given: a clip read from a file lets its
+  // samples go (they are decoded again if asked for); one made in memory keeps them.
+  void ReleaseSamples() const;
+  bool holdsSamples() const { return !released_; }
 
   // A backend's handle for the uploaded samples (0 until first played).
   uint32_t backendHandle() const { return backendHandle_; }
@@ -39,9 +44,12 @@ class AudioClip {
 
  private:
   std::string name_;
+  std::string file_;  // where it was read from, if from a file
   int frequency_ = 0;
   int channels_ = 0;
-  std::vector<int16_t> samples_;
+  size_t sampleCount_ = 0;
+  mutable std::vector<int16_t> samples_;
+  mutable bool released_ = false;
   mutable uint32_t backendHandle_ = 0;
   mutable void (*release_)(uint32_t) = nullptr;
 };

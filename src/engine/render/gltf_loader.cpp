@@ -200,6 +200,14 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::string& fullPath) {
   }
   mesh->RecalculateBounds();
   if (missingNormals) mesh->RecalculateNormals();
+  // Grown one vertex at a time: give back what the arrays reserved beyond their size.
+  mesh->positions.shrink_to_fit();
+  mesh->normals.shrink_to_fit();
+  mesh->uvs.shrink_to_fit();
+  mesh->indices.shrink_to_fit();
+  mesh->subMeshes.shrink_to_fit();
+  mesh->boneIndices.shrink_to_fit();
+  mesh->boneWeights.shrink_to_fit();
   return mesh;
 }
 

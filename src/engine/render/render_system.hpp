@@ -75,6 +75,8 @@ class RenderSystem final : public EngineSystem {
   float brightness = 1;  // the player's setting (RenderSettings::SetBrightness); scenes keep it
   // Off: every level tone-maps in its shaders, as Low does (benchmarks compare the two paths).
   bool allowLightTarget = true;
+  // Off: skinned meshes are posed on the CPU and uploaded each frame (benchmarks compare the two).
+  bool gpuSkinning = true;
 
   void SetBackend(std::unique_ptr<RenderBackend> backend);
   RenderBackend* backend() const { return backend_.get(); }

@@ -1,6 +1,7 @@
 #include "engine/render/texture.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -62,7 +63,38 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::string& fullPath) {
   stbi_image_free(data);
   auto t = Create(w, h, std::move(px));
   t->name = fullPath;
+  t->source_ = fullPath;
   return t;
+}
+
+void Texture::ReleasePixels() const {
+  if (source_.empty() || released_) return;
+  released_ = true;
+  std::vector<uint8_t>().swap(pixels_);
+}
+
+const std::vector<uint8_t>& Texture::pixels() const {
+  Restore();
+  return pixels_;
+}
+
+void Texture::Restore() const {
+  if (!released_) return;
+  released_ = false;
+  std::shared_ptr<Texture> again;
+  if (source_.starts_with("procedural:")) {
+    const size_t at = source_.find('@');
+    again = MakeProceduralTexture(source_.substr(11, at - 11), at == std::string::npos ? 256 : std::atoi(source_.c_str() + at + 1));
+  } else {
+    again = LoadFile(source_);
+  }
+  if (again && again->width_ == width_ && again->height_ == height_) {
+    pixels_ = std::move(again->pixels_);
+  } else {
+    // Transparent black of the same size: whatever reads the pixels stays inside them.
+    Log::Error("Texture \"", name, "\" could not be read again from ", source_, "; it shows transparent black");
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+  }
 }
 
 std::shared_ptr<Texture> Texture::LoadAsset(const std::string& name) {
@@ -79,6 +111,7 @@ std::shared_ptr<Texture> Texture::LoadAsset(const std::string& name) {
     }
     t = MakeProceduralTexture(kind, size);
     if (!t) Log::Error("Unknown procedural texture \"", name, "\"");
+    if (t) t->source_ = "procedural:" + kind + "@" + std::to_string(size);
   } else {
     const std::string full = Assets::Resolve(name);
     if (full.empty())
@@ -95,15 +128,18 @@ std::shared_ptr<Texture> Texture::LoadAsset(const std::string& name) {
 Color Texture::GetPixel(int x, int y) const {
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
-  const uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+  const uint8_t* p = &pixels()[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture::SetPixels(std::vector<uint8_t> rgba) {
-  if (rgba.size() != pixels_.size()) {
-    Log::Error("Texture ", name, ": SetPixels got ", rgba.size(), " bytes, expected ", pixels_.size());
+  const size_t want = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+  if (rgba.size() != want) {
+    Log::Error("Texture ", name, ": SetPixels got ", rgba.size(), " bytes, expected ", want);
     return;
   }
+  released_ = false;
+  source_.clear();  // changed in code: nothing to read them again from
   pixels_ = std::move(rgba);
   ++version_;
 }
@@ -113,6 +149,8 @@ void Texture::SetRegion(int x, int y, int w, int h, const uint8_t* rgba) {
     Log::Error("Texture ", name, ": region ", x, ",", y, " ", w, "x", h, " is outside ", width_, "x", height_);
     return;
   }
+  Restore();
+  source_.clear();
   for (int row = 0; row < h; ++row)
     std::memcpy(&pixels_[(static_cast<size_t>(y + row) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4],
                 rgba + static_cast<size_t>(row) * static_cast<size_t>(w) * 4, static_cast<size_t>(w) * 4);
@@ -122,6 +160,8 @@ void Texture::SetRegion(int x, int y, int w, int h, const uint8_t* rgba) {
 void Texture::Resize(int width, int height) {
   width_ = std::max(width, 1);
   height_ = std::max(height, 1);
+  released_ = false;
+  source_.clear();
   pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
   ++version_;
 }

@@ -38,7 +38,12 @@ class Texture {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  // Read again from the texture's file (or made again) when they were released.
+  const std::vector<uint8_t>& pixels() const;
+  // Once the GPU has a copy: a texture read from a file or made by name lets its pixels go (they
+  // come back when asked for, e.g. for a new drawing context); one made or changed in code keeps them.
+  void ReleasePixels() const;
+  bool holdsPixels() const { return !released_; }
   Color GetPixel(int x, int y) const;
 
   // Replaces every pixel (same size), or a rectangle (glyph atlases, sprites packed at run time).
@@ -61,8 +66,11 @@ class Texture {
   void SetGpu(std::unique_ptr<Gpu> gpu) const;
 
  private:
+  void Restore() const;
   int width_ = 1, height_ = 1;
-  std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> pixels_;
+  mutable bool released_ = false;
+  std::string source_;  // a file path or "procedural:<kind>@<size>": where the pixels come from again
   uint64_t version_ = 1;
   mutable std::unique_ptr<Gpu> gpu_;
 };

@@ -1,6 +1,8 @@
 #include "engine/render/ui_draw.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/render/render_system.hpp"
 #include "engine/render/texture.hpp"
@@ -80,6 +82,38 @@ std::vector<const UiDrawList::Command*> UiDrawList::Sorted() const {
   for (const Command& c : commands_) out.push_back(&c);
   std::stable_sort(out.begin(), out.end(), [](const Command* a, const Command* b) { return a->sortKey < b->sortKey; });
   return out;
+}
+
+void UiDrawList::Batches(std::vector<UiVertex>& vertices, std::vector<uint32_t>& indices, std::vector<Batch>& batches) const {
+  vertices = vertices_;
+  indices.clear();
+  batches.clear();
+  for (const Command* c : Sorted()) {
+    std::optional<UiRect> clip = c->clip;
+    if (clip) {
+      Vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+      for (uint32_t i = c->firstIndex; i < c->firstIndex + c->indexCount; ++i) {
+        lo = glm::min(lo, vertices_[indices_[i]].position);
+        hi = glm::max(hi, vertices_[indices_[i]].position);
+      }
+      // The scissor's whole pixels: geometry inside them covers no pixel the scissor would cut.
+      const float x0 = std::trunc(clip->x), y0 = std::trunc(clip->y);
+      const float x1 = x0 + std::trunc(std::max(0.0f, clip->width)), y1 = y0 + std::trunc(std::max(0.0f, clip->height));
+      if (x1 <= x0 || y1 <= y0 || hi.x <= x0 || hi.y <= y0 || lo.x >= x1 || lo.y >= y1) continue;
+      if (lo.x >= x0 && lo.y >= y0 && hi.x <= x1 && hi.y <= y1) clip.reset();
+    }
+    if (!c->texture)
+      for (uint32_t i = c->firstIndex; i < c->firstIndex + c->indexCount; ++i) vertices[indices_[i]].uv = Vec2(kPlainUv);
+    Batch* run = batches.empty() ? nullptr : &batches.back();
+    const bool joins = run && run->clip == clip && (!c->texture || !run->texture || run->texture == c->texture);
+    if (!joins) {
+      batches.push_back({nullptr, clip, static_cast<uint32_t>(indices.size()), 0});
+      run = &batches.back();
+    }
+    if (c->texture) run->texture = c->texture;
+    indices.insert(indices.end(), indices_.begin() + c->firstIndex, indices_.begin() + c->firstIndex + c->indexCount);
+    run->indexCount += c->indexCount;
+  }
 }
 
 UiDrawList& UiDrawList::Current() { return RenderSystem::Get().uiDrawList(); }

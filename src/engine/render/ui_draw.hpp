@@ -64,6 +64,18 @@ class UiDrawList {
   // Commands in drawing order.
   std::vector<const Command*> Sorted() const;
 
+  // What the renderer draws: runs of commands in drawing order that share a texture (a plain
+  // colour goes with any texture) and a clip. A clip that cuts nothing is dropped, a command its
+  // clip hides entirely is left out (clips count in whole pixels, as the scissor does). `vertices` and `indices` get the geometry laid out run after
+  // run; plain-colour vertices get kPlainUv, which the interface shader reads as white.
+  struct Batch {
+    std::shared_ptr<Texture> texture;  // none: every command of the run is a plain colour
+    std::optional<UiRect> clip;
+    uint32_t firstIndex = 0, indexCount = 0;
+  };
+  static constexpr float kPlainUv = -1e6f;  // far outside any texture coordinate an interface uses
+  void Batches(std::vector<UiVertex>& vertices, std::vector<uint32_t>& indices, std::vector<Batch>& batches) const;
+
   // The current world's list.
   static UiDrawList& Current();
 

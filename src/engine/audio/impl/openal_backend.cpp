@@ -272,6 +272,7 @@ class OpenALBackend final : public AudioBackend {
       return 0;
     }
     clip.SetBackendHandle(b, &ReleaseBuffer);
+    clip.ReleaseSamples();  // the device holds them now
     return b;
   }
 

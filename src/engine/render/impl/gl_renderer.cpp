@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -23,6 +24,12 @@ namespace np {
 namespace {
 
 constexpr int kMaxLights = 8;
+
+// What a mesh program's sources are given to draw skinned meshes, or not.
+std::string Skinned(int skinned) {
+  return skinned ? "#define SKINNED 1\n#define BONE_ROWS " + std::to_string(3 * SkinnedMeshRenderer::kMaxGpuBones) + "\n"
+                 : "#define SKINNED 0\n";
+}
 
 // The shaders' gamma 2.0 (see gl_shaders.hpp).
 Vec3 ToLinear(Color c) {
@@ -60,7 +67,7 @@ GLuint Compile(GLenum kind, const std::string& src, std::string& error) {
 struct Program {
   GLuint id = 0;
   std::string defines;  // what Link puts between the version line and the sources
-  const char* vertex = nullptr;
+  const std::string* vertex = nullptr;
   const std::string* fragment = nullptr;
   bool failed = false;
   bool framed = false;  // has the uniforms of the camera being drawn
@@ -99,7 +106,7 @@ bool Link(Program& prog, const std::string& prefix, const char* vs, const char* 
 Program& Ready(Program& prog, const std::string& prefix) {
   if (prog.id || prog.failed || !prog.vertex || !prog.fragment) return prog;
   std::string error;
-  if (!Link(prog, prefix + prog.defines, prog.vertex, prog.fragment->c_str(), error)) {
+  if (!Link(prog, prefix + prog.defines, prog.vertex->c_str(), prog.fragment->c_str(), error)) {
     prog.failed = true;
     if (prog.id) glDeleteProgram(prog.id);
     prog.id = 0;
@@ -159,13 +166,20 @@ struct DrawKey {
   const Mesh* mesh;
   int subMesh;
   const Material* material;
+  const Renderer* skin;  // a renderer whose bones deform the mesh: drawn alone
   bool operator==(const DrawKey&) const = default;
 };
 struct DrawKeyHash {
   size_t operator()(const DrawKey& k) const {
-    return std::hash<const void*>()(k.mesh) ^ (std::hash<const void*>()(k.material) * 31) ^ static_cast<size_t>(k.subMesh) * 131;
+    return std::hash<const void*>()(k.mesh) ^ (std::hash<const void*>()(k.material) * 31) ^ static_cast<size_t>(k.subMesh) * 131 ^
+           std::hash<const void*>()(k.skin) * 7;
   }
 };
+
+// A mesh the skinned programs can draw: a bone and a weight set for every vertex.
+bool HasSkin(const Mesh& m) {
+  return !m.bindPoses.empty() && m.boneWeights.size() == m.positions.size() && m.boneIndices.size() == m.positions.size();
+}
 
 struct Batch {
   DrawKey key;
@@ -194,8 +208,8 @@ struct ParticleVertex {
 
 struct GlRenderer::Impl {
   std::string prefix;
-  // Lit programs by [writes light (for the tone-mapping pass)][cut-out][shadow kind: none, hard, soft].
-  Program litVariants[2][2][3];
+  // Lit programs by [skinned][writes light (for the tone-mapping pass)][cut-out][shadow kind: none, hard, soft].
+  Program litVariants[2][2][2][3];
   Program particleVariants[2];  // [writes light]
   int shadowKind = 0;
   bool lightTarget = false;  // this frame draws light into a half-float target
@@ -209,17 +223,24 @@ struct GlRenderer::Impl {
   const Environment* env = nullptr;                 // this frame's
   const std::vector<AmbientZone*>* zones = nullptr;  // this frame's
   Program* active = nullptr;  // the lit variant in use
+  std::vector<Vec4> boneRows;  // scratch for a skinned draw's bone matrices
+  std::vector<UiVertex> uiVertices;  // the interface's geometry in drawing order (kept: no allocation per frame)
+  std::vector<uint32_t> uiIndices;
+  std::vector<UiDrawList::Batch> uiBatches;
   struct FrameView {
     const Camera* cam = nullptr;
     float aspect = 1;
     const std::vector<Light*>* lights = nullptr;
     const Environment* env = nullptr;
   } frame;  // what the camera being drawn gives the lit variants
-  Program depth, ui;
+  Program depth[2], ui;  // depth: [skinned]
   Program toneMap[2];  // [stretched from a smaller light target]
   GLuint screenVao = 0;
+  std::string litVertex, depthVertex, depthFragment, particleVertex, screenVertex;
   std::string litFragment, particleFragment, toneMapFragment;  // the sources the variants share
-  Program& Lit(bool cutout) { return Ready(litVariants[lightTarget ? 1 : 0][cutout ? 1 : 0][shadowKind], prefix); }
+  Program& Lit(bool cutout, bool skinned) {
+    return Ready(litVariants[skinned ? 1 : 0][lightTarget ? 1 : 0][cutout ? 1 : 0][shadowKind], prefix);
+  }
   Program& Particle() { return Ready(particleVariants[lightTarget ? 1 : 0], prefix); }
   Target scene, output;
   Target* drawTarget = &scene;  // where the cameras draw: the output itself at full render scale
@@ -265,6 +286,7 @@ struct GlRenderer::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
       g->version = t->version();
+      t->ReleasePixels();  // the GPU holds them now; a new context reads them again
     }
     return g->texture;
   }
@@ -283,13 +305,29 @@ struct GlRenderer::Impl {
     }
     glBindVertexArray(g->vao);
     if (g->version != m.version()) {
+      // A skinned mesh carries its bones and weights too; the bones' matrices come with each draw.
+      const bool skin = HasSkin(m);
+      const size_t bones = m.bindPoses.size();
+      const size_t floats = skin ? 16 : 8;
       std::vector<float> v;
-      v.reserve(m.positions.size() * 8);
+      v.reserve(m.positions.size() * floats);
       for (size_t i = 0; i < m.positions.size(); ++i) {
         const Vec3 p = m.positions[i];
         const Vec3 n = i < m.normals.size() ? m.normals[i] : kUp;
         const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0);
         v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        if (!skin) continue;
+        // As the CPU poses it: weights of missing bones dropped, the rest taken in proportion to their sum.
+        glm::u16vec4 bi = m.boneIndices[i];
+        Vec4 w = m.boneWeights[i];
+        float total = 0;
+        for (int k = 0; k < 4; ++k) {
+          if (!(w[k] > 0) || bi[k] >= bones || bi[k] >= SkinnedMeshRenderer::kMaxGpuBones) w[k] = 0, bi[k] = 0;
+          total += w[k];
+        }
+        if (total > 0) w /= total;
+        v.insert(v.end(), {static_cast<float>(bi[0]), static_cast<float>(bi[1]), static_cast<float>(bi[2]), static_cast<float>(bi[3]),
+                           w[0], w[1], w[2], w[3]});
       }
       glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
       glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
@@ -299,13 +337,21 @@ struct GlRenderer::Impl {
       const auto maxIndex = static_cast<uint32_t>(m.positions.empty() ? 0 : m.positions.size() - 1);
       for (uint32_t& i : idx) i = std::min(i, maxIndex);
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
-      const GLsizei stride = 8 * sizeof(float);
+      const auto stride = static_cast<GLsizei>(floats * sizeof(float));
       glEnableVertexAttribArray(0);
       glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
       glEnableVertexAttribArray(1);
       glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
       glEnableVertexAttribArray(2);
       glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+      for (GLuint a = 9; a < 11; ++a) {
+        if (skin) {
+          glEnableVertexAttribArray(a);
+          glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>((8 + (a - 9) * 4) * sizeof(float)));
+        } else {
+          glDisableVertexAttribArray(a);
+        }
+      }
       for (GLuint a = 3; a < 9; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
@@ -339,7 +385,9 @@ struct GlRenderer::Impl {
     shadowSize = size;
     glGenTextures(1, &shadowTex);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Sixteen bits of depth (half the memory of 24, as phones keep shadow maps): a lamp's shadows
+    // reach a room or two, and the polygon offset counts in the format's own steps.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -395,6 +443,8 @@ struct GlRenderer::Impl {
   }
 
   // Collects a camera's (or a light's) draws: opaque ones batched by mesh, sub-mesh and material.
+  // A shadow map takes depth alone, so there a mesh is batched whatever its materials, and drawn
+  // whole (sub-mesh -1) unless some of its slots are transparent (those cast no shadow).
   void Collect(const std::vector<Renderer*>& visible, Vec3 eye, bool shadowPass) {
     instances.clear();
     opaque.clear();
@@ -406,6 +456,14 @@ struct GlRenderer::Impl {
       if (!mesh) continue;
       const auto& mats = r->sharedMaterials();
       const int slots = std::max(mesh->subMeshCount(), static_cast<int>(mats.size()));
+      const Renderer* skin = r->gpuSkinMatrices() ? r : nullptr;
+      if (shadowPass && std::none_of(mats.begin(), mats.end(), [](const auto& m) { return m && m->transparent(); })) {
+        const DrawKey key{mesh, -1, nullptr, skin};
+        auto [it, fresh] = groups.try_emplace(key);
+        if (fresh) order.push_back(key);
+        it->second.push_back(r);
+        continue;
+      }
       bool anyTransparent = false;
       for (int i = 0; i < slots; ++i) {
         const Material* m = mats.empty() ? nullptr : mats[static_cast<size_t>(std::min(i, static_cast<int>(mats.size()) - 1))].get();
@@ -414,7 +472,7 @@ struct GlRenderer::Impl {
           anyTransparent = true;
           continue;
         }
-        const DrawKey key{mesh, std::min(i, mesh->subMeshCount() - 1), m};
+        const DrawKey key{mesh, std::min(i, mesh->subMeshCount() - 1), shadowPass ? nullptr : m, skin};
         auto [it, fresh] = groups.try_emplace(key);
         if (fresh) order.push_back(key);
         it->second.push_back(r);
@@ -450,8 +508,9 @@ struct GlRenderer::Impl {
     });
   }
 
+  // Sub-mesh -1: every index of the mesh.
   void DrawElements(const Mesh& mesh, int subMesh, GLsizei instanceCount, RenderStats& stats) {
-    const Mesh::SubMesh sm = mesh.GetSubMesh(subMesh);
+    const Mesh::SubMesh sm = subMesh < 0 ? Mesh::SubMesh{0, static_cast<uint32_t>(mesh.indices.size())} : mesh.GetSubMesh(subMesh);
     const uint32_t first = std::min<uint32_t>(sm.firstIndex, static_cast<uint32_t>(mesh.indices.size()));
     const uint32_t count = std::min<uint32_t>(sm.indexCount, static_cast<uint32_t>(mesh.indices.size()) - first);
     if (count == 0) return;
@@ -461,8 +520,17 @@ struct GlRenderer::Impl {
     stats.triangles += static_cast<int>(count / 3) * instanceCount;
   }
 
-  void SetMaterial(const Material& m) {
-    Program& lit = UseLit(m.mode == MaterialMode::Cutout);
+  // Sends a skinned draw's bone matrices to the program in use.
+  void SetBones(Program& p, const std::vector<Mat4>& palette) {
+    const size_t n = std::min(palette.size(), static_cast<size_t>(SkinnedMeshRenderer::kMaxGpuBones));
+    boneRows.resize(n * 3);
+    for (size_t b = 0; b < n; ++b)
+      for (int r = 0; r < 3; ++r) boneRows[b * 3 + static_cast<size_t>(r)] = glm::row(palette[b], r);
+    if (n) glUniform4fv(p["uBones"], static_cast<GLsizei>(n * 3), glm::value_ptr(boneRows[0]));
+  }
+
+  void SetMaterial(const Material& m, bool skinned) {
+    Program& lit = UseLit(m.mode == MaterialMode::Cutout, skinned);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, TextureId(m.mainTexture.get()));
     glUniform4f(lit["uColor"], m.color.r, m.color.g, m.color.b, m.color.a);
@@ -543,11 +611,24 @@ struct GlRenderer::Impl {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glDisable(GL_CULL_FACE);
-    glUseProgram(depth.id);
-    glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(shadowViewProj));
     UploadInstances();
+    const Program* inUse = nullptr;
+    bool viewSet[2] = {false, false};
     for (const Batch& b : opaque) {
       if (!b.castShadows) continue;
+      const std::vector<Mat4>* bones = b.key.skin ? b.key.skin->gpuSkinMatrices() : nullptr;
+      // The skinned program is linked only when a skinned mesh casts a shadow.
+      Program& p = Ready(depth[bones ? 1 : 0], prefix);
+      if (!p.id) continue;
+      if (&p != inUse) {
+        glUseProgram(p.id);
+        inUse = &p;
+        if (!viewSet[bones ? 1 : 0]) {
+          viewSet[bones ? 1 : 0] = true;
+          glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(shadowViewProj));
+        }
+      }
+      if (bones) SetBones(p, *bones);
       BindMesh(*b.key.mesh);
       PointInstances(b.first);
       DrawElements(*b.key.mesh, b.key.subMesh, static_cast<GLsizei>(b.count), stats);
@@ -570,13 +651,14 @@ struct GlRenderer::Impl {
   // needs is never linked).
   void SetFrameUniforms(const Camera& cam, float aspect, const std::vector<Light*>& lights, const Environment& env) {
     frame = {&cam, aspect, &lights, &env};
-    for (auto& row : litVariants)
-      for (auto& cut : row)
-        for (Program& p : cut) p.framed = false;
+    for (auto& skin : litVariants)
+      for (auto& row : skin)
+        for (auto& cut : row)
+          for (Program& p : cut) p.framed = false;
     active = nullptr;
   }
-  Program& UseLit(bool cutout) {
-    Program& p = Lit(cutout);
+  Program& UseLit(bool cutout, bool skinned) {
+    Program& p = Lit(cutout, skinned);
     if (&p != active) {
       active = &p;
       if (!p.framed) {
@@ -720,11 +802,15 @@ struct GlRenderer::Impl {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     const Material* current = nullptr;
+    bool currentSkinned = false;
     for (const Batch& b : opaque) {
-      if (b.key.material != current) {
-        SetMaterial(*b.key.material);
+      const std::vector<Mat4>* bones = b.key.skin ? b.key.skin->gpuSkinMatrices() : nullptr;
+      if (b.key.material != current || (bones != nullptr) != currentSkinned) {
+        SetMaterial(*b.key.material, bones != nullptr);
         current = b.key.material;
+        currentSkinned = bones != nullptr;
       }
+      if (bones && active) SetBones(*active, *bones);
       BindMesh(*b.key.mesh);
       PointInstances(b.first);
       DrawElements(*b.key.mesh, b.key.subMesh, static_cast<GLsizei>(b.count), stats);
@@ -736,17 +822,27 @@ struct GlRenderer::Impl {
         instances.push_back({tr->transform().localToWorldMatrix(), LightsFor(*tr), AmbientFor(*tr)});
       UploadInstances();
       glDepthMask(GL_FALSE);
-      for (size_t i = 0; i < transparent.size(); ++i) {
+      for (size_t i = 0; i < transparent.size();) {
         const Renderer* tr = transparent[i];
         const Mesh* mesh = tr->drawnMesh();
         const auto& mats = tr->sharedMaterials();
+        const std::vector<Mat4>* bones = tr->gpuSkinMatrices();
+        // Neighbours in the far-to-near order with the same mesh and one transparent material (the
+        // panes of a row of windows) draw as one: instances are blended in their order.
+        size_t next = i + 1;
+        if (!bones && std::count_if(mats.begin(), mats.end(), [](const auto& m) { return m && m->transparent(); }) == 1)
+          while (next < transparent.size() && transparent[next]->drawnMesh() == mesh && transparent[next]->sharedMaterials() == mats &&
+                 !transparent[next]->gpuSkinMatrices())
+            ++next;
         BindMesh(*mesh);
         PointInstances(static_cast<uint32_t>(i));
         for (int s = 0; s < static_cast<int>(mats.size()); ++s) {
           if (!mats[static_cast<size_t>(s)] || !mats[static_cast<size_t>(s)]->transparent()) continue;
-          SetMaterial(*mats[static_cast<size_t>(s)]);
-          DrawElements(*mesh, std::min(s, mesh->subMeshCount() - 1), 1, stats);
+          SetMaterial(*mats[static_cast<size_t>(s)], bones != nullptr);
+          if (bones && active) SetBones(*active, *bones);
+          DrawElements(*mesh, std::min(s, mesh->subMeshCount() - 1), static_cast<GLsizei>(next - i), stats);
         }
+        i = next;
       }
       glDepthMask(GL_TRUE);
     }
@@ -767,35 +863,25 @@ struct GlRenderer::Impl {
     glUniform2f(ui["uScreen"], static_cast<float>(output.width), static_cast<float>(output.height));
     glUniform1i(ui["uTex"], 0);
     glBindVertexArray(uiVao);
+    list.Batches(uiVertices, uiIndices, uiBatches);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices().size() * sizeof(UiVertex)), list.vertices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices.size() * sizeof(UiVertex)), uiVertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices().size() * 4), list.indices().data(), GL_STREAM_DRAW);
-    const auto sorted = list.Sorted();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIndices.size() * 4), uiIndices.data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
-    for (size_t i = 0; i < sorted.size();) {
-      const UiDrawList::Command* c = sorted[i];
-      uint32_t count = c->indexCount;
-      size_t j = i + 1;
-      // Neighbours that continue the same index range with the same texture and clip draw as one.
-      while (j < sorted.size() && sorted[j]->texture == c->texture && sorted[j]->clip == c->clip &&
-             sorted[j]->firstIndex == c->firstIndex + count) {
-        count += sorted[j]->indexCount;
-        ++j;
-      }
-      if (c->clip) {
-        const UiRect& k = *c->clip;
+    for (const UiDrawList::Batch& b : uiBatches) {
+      if (b.clip) {
+        const UiRect& k = *b.clip;
         glEnable(GL_SCISSOR_TEST);
         glScissor(static_cast<GLint>(k.x), static_cast<GLint>(k.y), static_cast<GLsizei>(std::max(0.0f, k.width)),
                   static_cast<GLsizei>(std::max(0.0f, k.height)));
       } else {
         glDisable(GL_SCISSOR_TEST);
       }
-      glBindTexture(GL_TEXTURE_2D, TextureId(c->texture.get()));
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<size_t>(c->firstIndex) * 4));
+      glBindTexture(GL_TEXTURE_2D, TextureId(b.texture.get()));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<size_t>(b.firstIndex) * 4));
       ++stats.drawCalls;
-      i = j;
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -809,11 +895,12 @@ GlRenderer::~GlRenderer() {
   if (!s.context || s.context != CurrentGlContext()) return;
   s.scene.Release();
   s.output.Release();
-  for (auto& target : s.litVariants)
-    for (auto& row : target)
-      for (Program& p : row)
-        if (p.id) glDeleteProgram(p.id);
-  for (GLuint p : {s.depth.id, s.ui.id, s.toneMap[0].id, s.toneMap[1].id, s.particleVariants[0].id, s.particleVariants[1].id})
+  for (auto& skin : s.litVariants)
+    for (auto& target : skin)
+      for (auto& row : target)
+        for (Program& p : row)
+          if (p.id) glDeleteProgram(p.id);
+  for (GLuint p : {s.depth[0].id, s.depth[1].id, s.ui.id, s.toneMap[0].id, s.toneMap[1].id, s.particleVariants[0].id, s.particleVariants[1].id})
     if (p) glDeleteProgram(p);
   if (s.shadowTex) glDeleteTextures(1, &s.shadowTex);
   if (s.shadowFbo) glDeleteFramebuffers(1, &s.shadowFbo);
@@ -830,23 +917,31 @@ bool GlRenderer::Init(bool gles, std::string& error) {
   s.litFragment = std::string(shaders::kToneCurve) + shaders::kLitFragment;
   s.particleFragment = std::string(shaders::kToneCurve) + shaders::kParticleFragment;
   s.toneMapFragment = std::string(shaders::kToneCurve) + shaders::kToneMapFragment;
-  auto recipe = [](Program& p, std::string defines, const char* vertex, const std::string& fragment) {
+  s.litVertex = std::string(shaders::kSkinning) + shaders::kLitVertex;
+  s.depthVertex = std::string(shaders::kSkinning) + shaders::kDepthVertex;
+  s.depthFragment = shaders::kDepthFragment;
+  s.particleVertex = shaders::kParticleVertex;
+  s.screenVertex = shaders::kScreenVertex;
+  auto recipe = [](Program& p, std::string defines, const std::string& vertex, const std::string& fragment) {
     p.defines = std::move(defines);
-    p.vertex = vertex;
+    p.vertex = &vertex;
     p.fragment = &fragment;
   };
   for (int light = 0; light < 2; ++light) {
     const std::string tonemap = light ? "#define TONEMAP 0\n" : "#define TONEMAP 1\n";
     for (int cutout = 0; cutout < 2; ++cutout)
       for (int kind = 0; kind < 3; ++kind)
-        recipe(s.litVariants[light][cutout][kind], tonemap + "#define SHADOWS " + std::to_string(kind) + "\n" + (cutout ? "#define CUTOUT 1\n" : ""),
-               shaders::kLitVertex, s.litFragment);
-    recipe(s.particleVariants[light], tonemap, shaders::kParticleVertex, s.particleFragment);
+        for (int skin = 0; skin < 2; ++skin)
+          recipe(s.litVariants[skin][light][cutout][kind],
+                 tonemap + "#define SHADOWS " + std::to_string(kind) + "\n" + (cutout ? "#define CUTOUT 1\n" : "") + Skinned(skin),
+                 s.litVertex, s.litFragment);
+    recipe(s.particleVariants[light], tonemap, s.particleVertex, s.particleFragment);
   }
-  recipe(s.toneMap[0], "#define STRETCH 0\n", shaders::kScreenVertex, s.toneMapFragment);
-  recipe(s.toneMap[1], "#define STRETCH 1\n", shaders::kScreenVertex, s.toneMapFragment);
+  recipe(s.toneMap[0], "#define STRETCH 0\n", s.screenVertex, s.toneMapFragment);
+  recipe(s.toneMap[1], "#define STRETCH 1\n", s.screenVertex, s.toneMapFragment);
+  for (int skin = 0; skin < 2; ++skin) recipe(s.depth[skin], Skinned(skin), s.depthVertex, s.depthFragment);
   // The variants are linked when first drawn with; the two shaders every frame needs link now.
-  if (!Link(s.depth, s.prefix, shaders::kDepthVertex, shaders::kDepthFragment, error) ||
+  if (!Link(s.depth[0], s.prefix + s.depth[0].defines, s.depthVertex.c_str(), s.depthFragment.c_str(), error) ||
       !Link(s.ui, s.prefix, shaders::kUiVertex, shaders::kUiFragment, error))
     return false;
   // Phones draw to half-float targets only with EXT_color_buffer_(half_)float.

@@ -20,6 +20,32 @@ vec3 inverseFilmic(vec3 y) {
 }
 )";
 
+// Put in front of the vertex shaders that draw meshes. SKINNED 1 programs deform the bind-pose
+// mesh by the draw's bone matrices (the three top rows of each, bind pose to the renderer's space).
+inline constexpr const char* kSkinning = R"(
+#if SKINNED
+layout(location = 9) in vec4 aBones;
+layout(location = 10) in vec4 aWeights;
+uniform vec4 uBones[BONE_ROWS];
+// Moves a vertex by the blend of its bones, blended row by row: no matrices built per vertex.
+// The weights come normalized; a vertex with none (all zero) stays where it is.
+void skin(inout vec3 p, inout vec3 n) {
+  ivec4 i = ivec4(aBones) * 3;
+  vec4 w = aWeights;
+  vec4 r0 = uBones[i.x] * w.x + uBones[i.y] * w.y + uBones[i.z] * w.z + uBones[i.w] * w.w;
+  vec4 r1 = uBones[i.x + 1] * w.x + uBones[i.y + 1] * w.y + uBones[i.z + 1] * w.z + uBones[i.w + 1] * w.w;
+  vec4 r2 = uBones[i.x + 2] * w.x + uBones[i.y + 2] * w.y + uBones[i.z + 2] * w.z + uBones[i.w + 2] * w.w;
+  float none = 1.0 - dot(w, vec4(1.0));
+  r0.x += none;
+  r1.y += none;
+  r2.z += none;
+  vec4 p1 = vec4(p, 1.0);
+  p = vec3(dot(r0, p1), dot(r1, p1), dot(r2, p1));
+  n = vec3(dot(r0.xyz, n), dot(r1.xyz, n), dot(r2.xyz, n));
+}
+#endif
+)";
+
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -45,12 +71,17 @@ void main() {
   vLights = aLights;
   vAmbient = aAmbient.rgb;
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-  vec4 world = model * vec4(aPos, 1.0);
+  vec3 pos = aPos;
+  vec3 normal = aNormal;
+#if SKINNED
+  skin(pos, normal);
+#endif
+  vec4 world = model * vec4(pos, 1.0);
   vWorld = world.xyz;
   // The inverse transpose of a rotation-and-scale matrix, without inverting: M * S^-2.
   mat3 m3 = mat3(model);
   vec3 scale2 = vec3(dot(m3[0], m3[0]), dot(m3[1], m3[1]), dot(m3[2], m3[2]));
-  vNormal = m3 * (aNormal / max(scale2, vec3(1e-12)));
+  vNormal = m3 * (normal / max(scale2, vec3(1e-12)));
   vUv = aUv * uUvST.xy + uUvST.zw;
 #if SHADOWS > 0
   vShadow = uShadowViewProj * world;
@@ -189,7 +220,12 @@ layout(location = 6) in vec4 aModel3;
 uniform mat4 uViewProj;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-  vec4 world = model * vec4(aPos, 1.0);
+  vec3 pos = aPos;
+#if SKINNED
+  vec3 normal = vec3(0.0);
+  skin(pos, normal);
+#endif
+  vec4 world = model * vec4(pos, 1.0);
   gl_Position = uViewProj * world;
 }
 )";
@@ -288,7 +324,8 @@ in vec2 vUv;
 in vec4 vColor;
 out vec4 oColor;
 uniform sampler2D uTex;
-void main() { oColor = texture(uTex, vUv) * vColor; }
+// A plain colour's vertices carry uv -1e6 (UiDrawList::kPlainUv): white, whatever texture is bound.
+void main() { oColor = (vUv.x < -1e5 ? vec4(1.0) : texture(uTex, vUv)) * vColor; }
 )";
 
 }  // namespace np::shaders
