@@ -125,7 +125,10 @@ TEST_F(DoorFollowersTest, WithAnArmingVolumeTheDoorSlamsOnlyWhenThePlayerComesBa
   world.StepSeconds(1);
   EXPECT_FALSE(door->DoorIsOpenState());
   EXPECT_TRUE(door->NeedKey);
-  // No tasks: the player inside opens it again.
+  // The fixture's key task still stands; without it (the bedroom door has none) the player inside
+  // opens it again.
+  EXPECT_FALSE(door->TryUseItem());
+  door->taskers.clear();
   EXPECT_TRUE(door->TryUseItem());
 }
 
