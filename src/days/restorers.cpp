@@ -68,6 +68,7 @@ void ItemObserver::InitExecuterObserver() { _executerObserver = GetComponent<IEx
 
 void ItemObserver::OnGeneratedItem(Item& item) {
   if (auto* generator = _generatorRestorePrefab.Get()) generator->GeneratedItem.Unsubscribe(this, &ItemObserver::OnGeneratedItem);
+  _spawnedItem = &item;
   ItemSpawnedInScene.Raise(item, false);
   if (IExecuterObserver* place = ExecuterObserver()) place->ProductInHome(item, false);
 }
@@ -87,6 +88,7 @@ void ItemObserver::OnProductSpawned(IProductParcel* parcel) {
 
 void ItemObserver::OnUnpack(Item& item) {
   if (auto* parcel = _closedBox.Get()) parcel->Unpack.Unsubscribe(this, &ItemObserver::OnUnpack);
+  _spawnedItem = &item;
   ItemSpawnedInScene.Raise(item, true);
   if (IExecuterObserver* place = ExecuterObserver()) place->ProductInHome(item, true);
 }
@@ -144,3 +146,5 @@ NP_REGISTER(DataDistributer, Component) {
 }
 using nightpaw::IPurchaseRestore;
 NP_REGISTER_INTERFACE(IPurchaseRestore) {}
+using nightpaw::IItemSpawnAnnouncer;
+NP_REGISTER_INTERFACE(IItemSpawnAnnouncer) {}

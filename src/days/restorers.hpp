@@ -51,11 +51,11 @@ class CatLoungerGenerator : public BowlGenerator {};
 class CatFoodGenerator : public GeneratorRestorePrefab {};
 class CatToyGenerator : public GeneratorRestorePrefab {};
 
-class ItemObserver : public np::Component {
+class ItemObserver : public np::Component, public IItemSpawnAnnouncer {
  public:
-  np::Event<Item&, bool> ItemSpawnedInScene;  // the item, and whether it came out of a parcel
-
   np::Ref<IProductCategory> _categoryPurchares;
+
+  Item* SpawnedItem() const override { return _spawnedItem.Get(); }
 
   IExecuterObserver* ExecuterObserver() const { return _executerObserver.Get(); }
   virtual void InitExecuterObserver();
@@ -72,6 +72,7 @@ class ItemObserver : public np::Component {
   np::Ref<GeneratorRestorePrefab> _generatorRestorePrefab;
   np::Ref<IExecuterObserver> _executerObserver;
   np::Ref<IProductParcel> _closedBox;
+  np::Ref<Item> _spawnedItem;
 };
 
 // Hands the scene's data to the first item the observer announces, then goes.

@@ -9,6 +9,7 @@
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
 #include "engine/scene/field_types.hpp"
+#include "items/core/executer_observer.hpp"
 #include "items/core/pick_up_item.hpp"
 #include "items/pipe/pipe.hpp"
 #include "localization/text_key.hpp"
@@ -192,7 +193,7 @@ class BowlItemSpawned : public RequireInteractiveItem, public IWaterReceiver {
 };
 
 // The marked place of the bowl in the kitchen.
-class BowlPlacer : public TakingAwayItem {
+class BowlPlacer : public TakingAwayItem, public IExecuterObserver {
  public:
   np::Event<> BowlSpawed;
   np::Ref<BowlItem> _itemPurchace;
@@ -204,6 +205,10 @@ class BowlPlacer : public TakingAwayItem {
   void ActivateItem();
   void TakingAwayUseItem() override;
 
+  void SuccessSpawnedProduct(IProductParcel&) override {}
+  void RestoreSpawnedProduct() override {}
+  void ProductInHome(Item& item, bool isFromBox) override { ProductInHome(&item, isFromBox); }
+
  protected:
   void Start() override;
 
@@ -214,7 +219,7 @@ class BowlPlacer : public TakingAwayItem {
 // The lounger and its place in the bedroom.
 class CatLoungerItem : public MovedPickUpTaskItem {};
 
-class CatLoungerPlacer : public TakingAwayItem {
+class CatLoungerPlacer : public TakingAwayItem, public IExecuterObserver {
  public:
   np::Event<CatLoungerItem*> LoungerSpawned;
   np::Ref<CatLoungerItem> _itemPurchace;
@@ -224,6 +229,10 @@ class CatLoungerPlacer : public TakingAwayItem {
   void ProductInHome(Item* item, bool fromBox);
   void ActivateItem();
   void TakingAwayUseItem() override;
+
+  void SuccessSpawnedProduct(IProductParcel&) override {}
+  void RestoreSpawnedProduct() override {}
+  void ProductInHome(Item& item, bool isFromBox) override { ProductInHome(&item, isFromBox); }
 
  protected:
   void Start() override;

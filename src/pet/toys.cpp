@@ -217,12 +217,27 @@ void ToyMouseItem::EndCatPlay() {
 // ---- The toy game ----------------------------------------------------------------------------
 
 void CatToySearcher::LateAwake() {
-  if (auto* toy = _toyItem.Get()) SetToy(toy);
+  // A stand-in toy of a day that is not today sleeps in its inactive day: it is not in the house.
+  if (auto* toy = _toyItem.Get(); toy && toy->gameObject().activeInHierarchy()) SetToy(toy);
+  if (_toy) return;
+  if (auto* observer = _toyItemObserver.Get()) {
+    if (auto* announced = dynamic_cast<ToyItem*>(observer->SpawnedItem())) {
+      SetToy(announced);
+      return;
+    }
+    observer->ItemSpawnedInScene.Subscribe(this, &CatToySearcher::OnToyAnnounced);
+  }
+}
+
+void CatToySearcher::OnToyAnnounced(Item& item, bool) {
+  if (auto* observer = _toyItemObserver.Get()) observer->ItemSpawnedInScene.Unsubscribe(this, &CatToySearcher::OnToyAnnounced);
+  SetToy(item.GetComponent<ToyItem>());
 }
 
 void CatToySearcher::OnDestroy() {
   CatSearcher::OnDestroy();
   ToyInHome.Unsubscribe(this, &CatToySearcher::OnToyInHome);
+  if (auto* observer = _toyItemObserver.Get()) observer->ItemSpawnedInScene.Unsubscribe(this, &CatToySearcher::OnToyAnnounced);
   if (auto* controller = _controller.Get()) controller->PlayGame.Unsubscribe(this, &CatToySearcher::OnPlayGame);
   if (auto* pet = Pet())
     if (auto* mover = pet->GetCatPetMover()) {
@@ -346,17 +361,43 @@ void ToyActivationTrigger::Start() {
     DiactivateTrigger();
     return;
   }
-  if (auto* toy = _toyItem.Get()) {
-    if (!dynamic_cast<ToyBallItem*>(toy)) {
-      DiactivateTrigger();
+  if (auto* toy = _toyItem.Get(); toy && toy->gameObject().activeInHierarchy()) {
+    CheckToyItem(toy);
+    return;
+  }
+  _toyItem.Reset();
+  if (auto* observer = _toyItemObserver.Get()) {
+    if (auto* announced = dynamic_cast<ToyItem*>(observer->SpawnedItem())) {
+      CheckToyItem(announced);
       return;
     }
-    toy->ToyHasBeenUsed.Subscribe(this, &ToyActivationTrigger::DiactivateTrigger);
+    observer->ItemSpawnedInScene.Subscribe(this, &ToyActivationTrigger::OnToyAnnounced);
+    _listening = true;
   }
 }
 
+void ToyActivationTrigger::OnToyAnnounced(Item& item, bool) {
+  if (auto* observer = _toyItemObserver.Get()) observer->ItemSpawnedInScene.Unsubscribe(this, &ToyActivationTrigger::OnToyAnnounced);
+  _listening = false;
+  CheckToyItem(item.GetComponent<ToyItem>());
+}
+
+void ToyActivationTrigger::CheckToyItem(ToyItem* toy) {
+  // A mouse is no ball, and a retired ball plays no more: either way the zone has nothing to do.
+  if (!dynamic_cast<ToyBallItem*>(toy) || toy->ToyIsDiactivate) {
+    DiactivateTrigger();
+    return;
+  }
+  if (_watching) return;  // the zone keeps the first ball it was given
+  _toyItem = toy;
+  toy->ToyHasBeenUsed.Subscribe(this, &ToyActivationTrigger::DiactivateTrigger);
+  _watching = true;
+}
+
 void ToyActivationTrigger::OnDestroy() {
-  if (auto* toy = _toyItem.Get()) toy->ToyHasBeenUsed.Unsubscribe(this, &ToyActivationTrigger::DiactivateTrigger);
+  if (auto* toy = _toyItem.Get(); toy && _watching) toy->ToyHasBeenUsed.Unsubscribe(this, &ToyActivationTrigger::DiactivateTrigger);
+  if (auto* observer = _toyItemObserver.Get(); observer && _listening)
+    observer->ItemSpawnedInScene.Unsubscribe(this, &ToyActivationTrigger::OnToyAnnounced);
 }
 
 void ToyActivationTrigger::DiactivateTrigger() {
@@ -373,9 +414,31 @@ void ToyActivationTrigger::OnTriggerExit(np::Collider& other) {
 }
 
 void ToyScreamerPoint::Start() {
-  ToyItem* toy = _toyItem.Get();
+  if (GameSessionData::CurrentDay != _dayNumber || !_screamerTrigger) return;
+  if (auto* toy = _toyItem.Get(); toy && toy->gameObject().activeInHierarchy()) {
+    Arm(toy);
+    return;
+  }
+  if (auto* observer = _toyItemObserver.Get()) {
+    if (auto* announced = dynamic_cast<ToyItem*>(observer->SpawnedItem())) {
+      Arm(announced);
+      return;
+    }
+    observer->ItemSpawnedInScene.Subscribe(this, &ToyScreamerPoint::OnToyAnnounced);
+    _listening = true;
+  }
+}
+
+void ToyScreamerPoint::OnToyAnnounced(Item& item, bool) {
+  if (auto* observer = _toyItemObserver.Get()) observer->ItemSpawnedInScene.Unsubscribe(this, &ToyScreamerPoint::OnToyAnnounced);
+  _listening = false;
+  Arm(item.GetComponent<ToyItem>());
+}
+
+void ToyScreamerPoint::Arm(ToyItem* toy) {
   ITriggerEventer* trigger = _screamerTrigger.Get();
-  if (GameSessionData::CurrentDay != _dayNumber || !toy || !trigger) return;
+  if (!toy || !trigger || _armed) return;
+  _toyItem = toy;
   toy->transform().SetParent(nullptr, true);
   toy->transform().SetPositionAndRotation(transform().position(), transform().rotation());
   if (auto* body = toy->rigidbody()) body->SetKinematic(true);  // it hangs at the point
@@ -385,6 +448,8 @@ void ToyScreamerPoint::Start() {
 
 void ToyScreamerPoint::OnDestroy() {
   if (auto* trigger = _screamerTrigger.Get(); trigger && _armed) trigger->RunActionEvent().Unsubscribe(this, &ToyScreamerPoint::OnRunAction);
+  if (auto* observer = _toyItemObserver.Get(); observer && _listening)
+    observer->ItemSpawnedInScene.Unsubscribe(this, &ToyScreamerPoint::OnToyAnnounced);
 }
 
 void ToyScreamerPoint::OnRunAction() {
@@ -408,13 +473,18 @@ NP_REGISTER(ToyMouseItem, ToyItem) {
       .Field("_delayInDropMode", &ToyMouseItem::_delayInDropMode);
 }
 NP_REGISTER(CatToySearcher, CatSearcher) {
-  type.Field("_toyItem", &CatToySearcher::_toyItem).Field("_playCounter", &CatToySearcher::_playCounter);
+  type.Field("_toyItem", &CatToySearcher::_toyItem)
+      .Field("_toyItemObserver", &CatToySearcher::_toyItemObserver)
+      .Field("_playCounter", &CatToySearcher::_playCounter);
 }
 NP_REGISTER(ToyActivationTrigger, Component) {
-  type.Field("DayRemove", &ToyActivationTrigger::DayRemove).Field("_toyItem", &ToyActivationTrigger::_toyItem);
+  type.Field("DayRemove", &ToyActivationTrigger::DayRemove)
+      .Field("_toyItem", &ToyActivationTrigger::_toyItem)
+      .Field("_toyItemObserver", &ToyActivationTrigger::_toyItemObserver);
 }
 NP_REGISTER(ToyScreamerPoint, Component) {
   type.Field("_dayNumber", &ToyScreamerPoint::_dayNumber)
       .Field("_toyItem", &ToyScreamerPoint::_toyItem)
+      .Field("_toyItemObserver", &ToyScreamerPoint::_toyItemObserver)
       .Field("_screamerTrigger", &ToyScreamerPoint::_screamerTrigger);
 }

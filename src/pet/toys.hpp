@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/types.hpp"
 #include "engine/scene/field_types.hpp"
+#include "items/core/executer_observer.hpp"
 #include "items/core/item_interfaces.hpp"
 #include "items/core/pick_up_item.hpp"
 #include "pet/cat_searcher.hpp"
@@ -118,7 +119,8 @@ class ToyMouseItem : public ToyItem {
 class CatToySearcher : public CatSearcher {
  public:
   np::Event<> ToyInHome;
-  np::Ref<ToyItem> _toyItem;  // a toy already in the house
+  np::Ref<ToyItem> _toyItem;  // a toy already in the house (only while it is active there)
+  np::Ref<IItemSpawnAnnouncer> _toyItemObserver;  // announces the bought or restored toy
   int _playCounter = 3;
 
   bool TryCheckTarget(Need* need) override { return need->GetNeedType() == NeedType::Toy; }
@@ -136,6 +138,7 @@ class CatToySearcher : public CatSearcher {
 
  private:
   void OnToyInHome();
+  void OnToyAnnounced(Item& item, bool fromBox);
   void OnPlayGame();
   void RunToToy();
   void OnRunComplete();
@@ -154,7 +157,10 @@ class ToyActivationTrigger : public np::Component {
  public:
   int DayRemove = 0;
   np::Ref<ToyItem> _toyItem;
+  np::Ref<IItemSpawnAnnouncer> _toyItemObserver;
 
+  // A toy came into the house: a ball is this zone's; any other kind removes the zone.
+  void CheckToyItem(ToyItem* toy);
   void DiactivateTrigger();
   void OnTriggerEnter(np::Collider& other) override;
   void OnTriggerExit(np::Collider& other) override;
@@ -162,6 +168,11 @@ class ToyActivationTrigger : public np::Component {
  protected:
   void Start() override;
   void OnDestroy() override;
+
+ private:
+  void OnToyAnnounced(Item& item, bool fromBox);
+  bool _listening = false;
+  bool _watching = false;
 };
 
 // The toy hangs still at this point until the player sets off the trigger: then it shoots out.
@@ -169,15 +180,21 @@ class ToyScreamerPoint : public np::Component {
  public:
   int _dayNumber = 3;
   np::Ref<ToyItem> _toyItem;
+  np::Ref<IItemSpawnAnnouncer> _toyItemObserver;
   np::Ref<ITriggerEventer> _screamerTrigger;
+
+  bool IsArmed() const { return _armed; }
 
  protected:
   void Start() override;
   void OnDestroy() override;
 
  private:
+  void Arm(ToyItem* toy);
+  void OnToyAnnounced(Item& item, bool fromBox);
   void OnRunAction();
   bool _armed = false;
+  bool _listening = false;
 };
 
 }  // namespace nightpaw

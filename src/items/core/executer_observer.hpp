@@ -31,4 +31,13 @@ class IExecuterObserver {
   virtual void ProductInHome(Item& item, bool isFromBox) = 0;
 };
 
+// Tells whoever waits for a product that it has come into the house: re-created at scene start
+// (fromBox false) or unpacked from its parcel (fromBox true). Late listeners read the last one.
+class IItemSpawnAnnouncer {
+ public:
+  virtual ~IItemSpawnAnnouncer() = default;
+  np::Event<Item&, bool> ItemSpawnedInScene;
+  virtual Item* SpawnedItem() const = 0;
+};
+
 }  // namespace nightpaw
