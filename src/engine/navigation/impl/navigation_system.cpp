@@ -804,6 +804,7 @@ bool NavigationSystem::Warp(NavMeshAgent& a, Vec3 position) {
   const float* p = crowd_->getAgent(s->crowdIndex)->npos;
   a.transform().SetPosition(V(p) + Vec3(0, a._baseOffset, 0));
   s->transformVersion = a.transform().version();
+  s->placedPosition = a.transform().position();
   return true;
 }
 
@@ -883,8 +884,10 @@ void NavigationSystem::AfterUpdate() {
       Place(s, a.transform().position() - Vec3(0, a._baseOffset, 0));
       continue;
     }
-    // Moved by a script: the agent goes with it and keeps its destination.
-    if (s.transformVersion != 0 && a.transform().version() != s.transformVersion) {
+    // Moved by a script: the agent goes with it and keeps its destination. Only a new position
+    // counts: a script that turns the body (the agent's rotation off) leaves the walk alone.
+    if (s.transformVersion != 0 && a.transform().version() != s.transformVersion &&
+        glm::length(a.transform().position() - s.placedPosition) > 1e-4f) {
       const bool had = s.hasPath && !s.arrived;
       Place(s, a.transform().position() - Vec3(0, a._baseOffset, 0));
       if (s.crowdIndex < 0) continue;
@@ -912,6 +915,7 @@ void NavigationSystem::AfterUpdate() {
     if (a._updateRotation && glm::length(v) > 0.05f)
       t.SetRotation(RotateTowards(t.rotation(), LookRotation(glm::normalize(v)), a._angularSpeed * dt));
     s.transformVersion = t.version();
+    s.placedPosition = t.position();
   }
 }
 

@@ -106,6 +106,7 @@ class NavigationSystem : public EngineSystem {
     NavMeshPathStatus status = NavMeshPathStatus::Invalid;
     Vec3 pathEnd{0};
     uint32_t transformVersion = 0;
+    Vec3 placedPosition{0};  // where the agent last put its transform
     float speed = -1, accel = -1, radius = -1, height = -1;
     int priority = -1;
   };
