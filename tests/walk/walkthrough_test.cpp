@@ -128,6 +128,15 @@ TEST_F(Walkthrough, ThePetJumpsOutOfItsCarrierAndAsksForWater) {
   EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
 }
 
+TEST_F(Walkthrough, OnTheSecondDayTheBoughtWhiteCatIsFedLetInAndPutToBed) {
+  // The second day can be chosen once reached; the first day bought the white cat.
+  Write("prefs.json", R"({"format": 1, "values": {"saved_day": 2, "cattype": 2}})");
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/pet_second_day.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+  EXPECT_EQ(SavedDay(), 3) << run.output;
+}
+
 TEST_F(Walkthrough, TheFirstWayDownTheCellarStairsKnocksOnce) {
   const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/cellar_knock.walk\"");
   ASSERT_EQ(run.status, 0) << run.output;
