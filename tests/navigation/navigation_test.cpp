@@ -95,6 +95,41 @@ TEST_F(NavigationTest, TurningAnAgentsObjectKeepsItsSpeedAndMovingItTakesItAlong
   EXPECT_TRUE(agent->hasPath()) << "a moved agent keeps its destination";
 }
 
+// A script that turns the body itself (the agent's own turning off) does not move it: the walk
+// goes on at full speed round the corners. A script that moves the body takes the agent with it,
+// and the agent walks on from there to the same destination.
+TEST_F(NavigationTest, TurningTheBodyLeavesTheWalkAloneMovingItCarriesTheAgent) {
+  Floor();
+  Box("Wall", Vec3(0, 1, 0), Vec3(10, 2, 0.4f));
+  ASSERT_TRUE(Surface()->Build());
+  NavMeshAgent* agent = Agent("Cat", Vec3(0, 0, -4));
+  agent->_updateRotation = false;
+  agent->_speed = 1.5f;
+  ASSERT_TRUE(agent->SetDestination(Vec3(0, 0, 4)));
+  const float length = agent->remainingDistance();
+  int frames = 0;
+  const bool arrived = world.StepUntil(
+      [&] {
+        ++frames;
+        Transform& t = agent->transform();
+        Vec3 v = agent->velocity();
+        v.y = 0;
+        if (glm::dot(v, v) > 0.01f) t.SetRotation(RotateTowards(t.rotation(), LookRotation(glm::normalize(v)), 6.0f));
+        return agent->remainingDistance() <= agent->stoppingDistance() + 0.05f;
+      },
+      60 * 30);
+  ASSERT_TRUE(arrived) << "stuck at " << agent->transform().position().x << ", " << agent->transform().position().z;
+  EXPECT_LT(frames / 60.0f, 1.5f * length / 1.5f) << "a turning body slowed the walk";
+
+  ASSERT_TRUE(agent->SetDestination(Vec3(0, 0, -4)));
+  world.Step();
+  agent->transform().SetPosition(Vec3(6, 0, 2));  // carried off by a script
+  world.Step();
+  EXPECT_LT(glm::length(agent->transform().position() - Vec3(6, 0, 2)), 0.1f);
+  EXPECT_TRUE(world.StepUntil([&] { return glm::length(agent->transform().position() - Vec3(0, 0, -4)) < 0.4f; }, 60 * 30))
+      << "walks on to the same destination";
+}
+
 // A world wider than a mesh is built for (a stray collider far out, a runaway number) is refused
 // before anything is allocated, with an error; agents stay safe no-ops.
 TEST_F(NavigationTest, AWorldTooWideForAMeshIsRefusedBeforeBuilding) {

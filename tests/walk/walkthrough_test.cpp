@@ -138,6 +138,24 @@ TEST_F(Walkthrough, TheFirstDayWithThePetIsPlayedFromTheMoneyToItsSleep) {
   EXPECT_EQ(SavedDay(), 2) << run.output;
 }
 
+TEST_F(Walkthrough, OnTheSecondDayTheBoughtWhiteCatIsFedLetInAndPutToBed) {
+  // The second day can be chosen once reached; the first day bought the white cat.
+  Write("prefs.json", R"({"format": 1, "values": {"saved_day": 2, "cattype": 2}})");
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/pet_second_day.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+  EXPECT_EQ(SavedDay(), 3) << run.output;
+}
+
+TEST_F(Walkthrough, OnTheThirdDayThePetIsLetOffTheHallFedPlaysWithTheMouseAndSleeps) {
+  // The third day can be chosen once reached; the first day bought the white cat and the mouse.
+  Write("prefs.json", R"({"format": 1, "values": {"saved_day": 3, "cattype": 2, "shop_toy": 2}})");
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/pet_third_day.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+  EXPECT_EQ(SavedDay(), 4) << run.output;
+}
+
 TEST_F(Walkthrough, TheFirstWayDownTheCellarStairsKnocksOnce) {
   const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/cellar_knock.walk\"");
   ASSERT_EQ(run.status, 0) << run.output;

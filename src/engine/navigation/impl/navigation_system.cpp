@@ -884,10 +884,10 @@ void NavigationSystem::AfterUpdate() {
       Place(s, a.transform().position() - Vec3(0, a._baseOffset, 0));
       continue;
     }
-    // Moved by a script: the agent goes with it and keeps its destination. A script that only
-    // turns the object (the pet faces where it walks) leaves the agent and its speed alone.
+    // Moved by a script: the agent goes with it and keeps its destination. Only a new position
+    // counts: a script that turns the body (the agent's rotation off) leaves the walk alone.
     if (s.transformVersion != 0 && a.transform().version() != s.transformVersion &&
-        a.transform().position() != s.placedPosition) {
+        glm::length(a.transform().position() - s.placedPosition) > 1e-4f) {
       const bool had = s.hasPath && !s.arrived;
       Place(s, a.transform().position() - Vec3(0, a._baseOffset, 0));
       if (s.crowdIndex < 0) continue;
