@@ -183,7 +183,8 @@ TEST_F(HouseBackPackTest, TheCratesOpenOnlyToTheAxeAndGiveTheirKeys) {
     ASSERT_TRUE(crate->TryUseItemHandPlayer(hand));
     world.StepFrames(2);
     EXPECT_EQ(energy->CurrentEnergy(), before - 5);
-    EXPECT_FALSE(crate->gameObject().activeSelf());
+    const np::GameObject* left = world.activeScene().Find(c.crate);
+    EXPECT_TRUE(!left || !left->activeSelf()) << "the broken crate is gone";
     ASSERT_NE(hand->GetItemInHand(), nullptr);
     EXPECT_EQ(&hand->GetItemInHand()->gameObject(), key) << c.key;
     EXPECT_NE(axe->transform().parent(), &hand->transform()) << "the axe was dropped";
@@ -222,7 +223,8 @@ TEST_F(HouseBackPackTest, TheStorageMouseHoleGivesItsKeyPieceAfterTheStickHasPok
   EXPECT_FALSE(nervous->IsPausePlayer());
   EXPECT_TRUE(stick->gameObject().activeSelf());
   EXPECT_TRUE(piece->activeSelf());
-  EXPECT_EQ(hole->GetComponent<np::BoxCollider>(), nullptr);
+  const np::GameObject* holeLeft = world.activeScene().Find("StorageRoom/MouseHole");  // the item part has gone
+  EXPECT_TRUE(!holeLeft || holeLeft->GetComponent<np::BoxCollider>() == nullptr);
   EXPECT_EQ(world.activeScene().Find("StorageRoom/MouseHole/StickStart"), nullptr);
   EXPECT_EQ(Find<MouseHollHideGiverItem>("StorageRoom/MouseHole"), nullptr) << "no longer an item";
   EXPECT_EQ(np::Log::CountErrors(), 0) << np::Log::Entries().back().message;
@@ -281,7 +283,8 @@ TEST_F(HouseBackPackTest, TheFourthDaysTreeToysLieAtRandomPlacesAndOneIsInTheTed
     ASSERT_TRUE(teddy->TryUseItemHandPlayer(hand));
     world.Step();
     EXPECT_TRUE(torn->activeSelf());
-    EXPECT_FALSE(teddy->gameObject().activeSelf());
+    const np::GameObject* whole = world.activeScene().Find("Days/Day4/Teddy");
+    EXPECT_TRUE(!whole || !whole->activeSelf()) << "the whole teddy is gone";
     ASSERT_NE(hand->GetItemInHand(), nullptr);
     EXPECT_EQ(&hand->GetItemInHand()->gameObject(), hidden);
     EXPECT_EQ(np::Log::CountErrors(), 0) << np::Log::Entries().back().message;

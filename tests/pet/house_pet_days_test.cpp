@@ -154,7 +154,8 @@ TEST_F(HousePetDaysTest, OnTheThirdDayTheBagIsSpiltInTheCellarTheBallHangsAsASca
 
   bool released = false;
   int sinceThrow = 0;
-  auto* searcher = pet->GetComponent<CatToySearcher>();
+  // The searcher goes once the pet has played its last game: held by a reference that knows it.
+  np::Ref<CatToySearcher> searcher(pet->GetComponent<CatToySearcher>());
   ASSERT_TRUE(RunTheDay(
       [&](const std::string& point) {
         if (point == "HoldOnSill" && !released) {
@@ -165,7 +166,7 @@ TEST_F(HousePetDaysTest, OnTheThirdDayTheBagIsSpiltInTheCellarTheBallHangsAsASca
         if (point == "Water" && !Bowl()->WaterContainer()->IsFullyBowlContainer()) Fill<WaterInBowl>();
         // The player brings the ball down and lets it land in front of the pet, again now and
         // then until the pet takes up the game.
-        if (point == "Toy" && searcher && searcher->PlayCount() == 0 && ++sinceThrow % 120 == 0) {
+        if (point == "Toy" && searcher.Get() && searcher->PlayCount() == 0 && ++sinceThrow % 120 == 0) {
           PlacePlayerAt(Anchor("House/LivingRoom/Anchors/PetPoint") + np::Vec3(0, 0, -1.5f));
           ball->transform().SetPosition(Anchor("House/LivingRoom/Anchors/PetPoint") + np::Vec3(0.8f, 0.05f, -0.8f));
           ball->GetComponent<ToyPlayController>()->ActivateToy();
