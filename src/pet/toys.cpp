@@ -33,6 +33,16 @@ np::AudioSource* ToyItem::AudioSource() {
   return _audioSource.Get();
 }
 
+void ToyItem::SetData(const PackData& data) {
+  GameController* controller = data.GameController();
+  np::AudioSource* shared = controller ? controller->GetAudio() : nullptr;
+  if (!shared) {
+    np::Log::Error("ToyItem \"", gameObject().name(), "\": the scene's data has no shared sound source; the toy keeps its own");
+    return;
+  }
+  SetAudioSource(shared);
+}
+
 void ToyItem::SetItemInHand(HandPlayer& hand) {
   PickUpTaskerItem::SetItemInHand(hand);
   IsFlying = false;

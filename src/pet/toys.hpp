@@ -11,6 +11,7 @@
 #include "items/core/item_interfaces.hpp"
 #include "items/core/pick_up_item.hpp"
 #include "pet/cat_searcher.hpp"
+#include "session/game_controller.hpp"
 #include "session/trigger_eventer.hpp"
 
 namespace np {
@@ -28,7 +29,7 @@ class ToyPlayController : public np::Component {
   void ActivateToy() { PlayGame.Raise(); }
 };
 
-class ToyItem : public PickUpTaskerItem {
+class ToyItem : public PickUpTaskerItem, public IRequsterData {
  public:
   np::Event<> ToyHasBeenUsed;
   np::Event<> ToyStopFail;
@@ -42,6 +43,11 @@ class ToyItem : public PickUpTaskerItem {
   bool ToyCanMove() const { return CanMove; }
   bool IsRunMode() const { return _IsRunMode; }
   void SetAudioSource(np::AudioSource* source) { _audioSource = source; }
+  // Where the toy's sounds play: the source it was given, else the one on its own object.
+  np::AudioSource* AudioSource();
+  // The scene's data, handed to the first toy that appears in the house: its sounds play on the
+  // shared effects source from then on.
+  void SetData(const PackData& data) override;
 
   void SetItemInHand(HandPlayer& hand) override;
   void BreakEffect() override;
@@ -60,7 +66,6 @@ class ToyItem : public PickUpTaskerItem {
  protected:
   void Awake() override;
   ToyPlayController* PlayController();
-  np::AudioSource* AudioSource();
   bool _IsRunMode = false;
   np::Ref<np::AudioSource> _audioSource;
 
@@ -101,6 +106,8 @@ class ToyMouseItem : public ToyItem {
   void MorePlay(np::Vec3 direction) override;
   void RunMode() override;
   void EndCatPlay() override;
+  // The mouse keeps the wind-up sound on its own object.
+  void SetData(const PackData&) override {}
   bool IsMoving() const { return _mouseIsMove; }
 
  protected:

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "days/triggers.hpp"
 #include "engine/audio/audio_system.hpp"
 #include "support/game_test.hpp"
 
@@ -71,6 +72,24 @@ TEST_F(HouseSoundTest, EverySecondInEveryRoomHoldsSoundAndEachRoomHasItsReverb) 
     EXPECT_EQ(rec.reverb(), c.reverb) << c.room;
   }
   std::printf("quietest second: %.1f dBFS\n", 20 * std::log10(std::max(quietest, 1e-9)));
+}
+
+// The one-shot sounds of items, traps and scares play on the house's shared effects source: the
+// knock below the cellar stairs is heard once, from there.
+TEST_F(HouseSoundTest, TheKnockBelowTheCellarStairsPlaysOnceOnTheSharedEffectsSource) {
+  auto* knock = world.activeScene().Find("CellarStairs/KnockBelow");
+  ASSERT_NE(knock, nullptr);
+  auto* trigger = knock->GetComponent<RunActionTrigger>();
+  ASSERT_NE(trigger, nullptr);
+  trigger->PlayerInTrigger();
+  trigger->PlayerInTrigger();
+  Step();
+  EXPECT_EQ(rec.CountStarts("sounds/house/knock.ogg"), 1);
+  for (const auto& sound : rec.played()) {
+    if (sound.clip == "sounds/house/knock.ogg") {
+      EXPECT_EQ(sound.source, "GameManager");
+    }
+  }
 }
 
 }  // namespace

@@ -164,6 +164,15 @@ TEST_F(Walkthrough, TheFirstWayDownTheCellarStairsKnocksOnce) {
   EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
 }
 
+// The first toy of the day takes the house's shared sound source from its place's hand-over.
+TEST_F(Walkthrough, TheFirstDaysBallIsBoughtUnpackedAndTakesTheHousesSharedSound) {
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/toy_takes_the_shared_sound.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("does not take the scene's data"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("has no shared sound source"), std::string::npos) << run.output;
+}
+
 TEST_F(Walkthrough, OnTheThirdDayTheWardrobeHidesThePlayerFromTheHouseCat) {
   // The third day can be chosen once it has been reached.
   Write("prefs.json", R"({"format": 1, "values": {"saved_day": 3}})");
