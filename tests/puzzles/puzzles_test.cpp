@@ -1,6 +1,7 @@
 // Breaking, the bomb, buttons, key boards, the music player and the television, on small scenes.
 #include <gtest/gtest.h>
 
+#include "days/world_utilities.hpp"
 #include "engine/audio/audio_backend.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/audio_system.hpp"
@@ -218,6 +219,25 @@ TEST_F(PuzzlesTest, ABlastPushesTheLooseBodiesWithinItsRadiusTakesTheWallAwayAnd
   ASSERT_EQ(alarms.size(), 1u);
   EXPECT_FLOAT_EQ(alarms[0].z, -5.0f);
   EXPECT_FALSE(blast->DeathZoneActive());  // no radius, no death zone
+}
+
+// The dust waits hidden for the blast however long it takes, and settles and goes six seconds after.
+TEST_F(PuzzlesTest, TheBlastsDustGoesSixSecondsAfterTheBlastNotAfterItWasMadeReady) {
+  auto* blast = world.CreateObject("Blast")->AddComponent<BlastEffects>();
+  std::string error;
+  blast->_dust = {"templates/puzzles/blast_dust.json", np::SceneLoader::LoadTemplate("templates/puzzles/blast_dust.json", error)};
+  ASSERT_TRUE(blast->_dust) << error;
+  world.Step();
+  np::GameObject* dust = world.activeScene().Find("BlastDust");
+  ASSERT_NE(dust, nullptr);
+  world.StepSeconds(10);
+  EXPECT_FALSE(dust->activeSelf());
+  blast->RunBlast();
+  world.StepSeconds(5.9f);
+  EXPECT_TRUE(dust->activeSelf()) << "still settling";
+  world.StepSeconds(0.2f);
+  EXPECT_FALSE(dust->activeSelf()) << "settled and gone";
+  EXPECT_EQ(dust->GetComponent<RemoverAtTime>(), nullptr);
 }
 
 TEST_F(PuzzlesTest, AWallBreaksThroughOnlyWithTheEnergyToSpare) {

@@ -173,6 +173,15 @@ TEST_F(Walkthrough, TheFirstDaysBallIsBoughtUnpackedAndTakesTheHousesSharedSound
   EXPECT_EQ(run.output.find("has no shared sound source"), std::string::npos) << run.output;
 }
 
+// The third day's ball scare fires once and takes only its volume with it.
+TEST_F(Walkthrough, OnTheThirdDayTheBallAtTheLandingWindowShootsOffOnceWhenThePlayerWalksBy) {
+  // The third day can be chosen once reached; the first day's toy was the ball.
+  Write("prefs.json", R"({"format": 1, "values": {"saved_day": 3}})");
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/ball_scare.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
 TEST_F(Walkthrough, OnTheThirdDayTheWardrobeHidesThePlayerFromTheHouseCat) {
   // The third day can be chosen once it has been reached.
   Write("prefs.json", R"({"format": 1, "values": {"saved_day": 3}})");
