@@ -250,5 +250,18 @@ TEST_F(ContainersTest, ARefusedDragLetsTheNextAttemptGoWithoutTheTool) {
   EXPECT_EQ(cabinet->GetComponent<FurnitureDraggerItem>(), nullptr);  // the drag is over for good
 }
 
+TEST_F(ContainersTest, FurnitureWithNowhereToGoSpendsNoEnergyAndStaysUsable) {
+  auto* energy = world.CreateObject("Energy")->AddComponent<CountingEnergy>();
+  auto* dragger = world.CreateObject("Cabinet")->AddComponent<FurnitureDraggerItem>();
+  dragger->_energyController = energy;
+  dragger->_energyForDraging = 10;
+  world.Step();
+  EXPECT_TRUE(dragger->TryUseItem());
+  world.StepSeconds(1.0);
+  EXPECT_EQ(energy->spends, 0);
+  EXPECT_FALSE(dragger->IsBlocked());
+  EXPECT_NE(dragger->gameObject().GetComponent<FurnitureDraggerItem>(), nullptr);
+}
+
 }  // namespace
 }  // namespace nightpaw

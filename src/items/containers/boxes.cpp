@@ -216,6 +216,12 @@ np::Routine CupBoardDrawer::DragBack() {
 }
 
 void FurnitureDraggerItem::UseItem() {
+  if (!_targetPoint) {
+    // Nowhere to drag it: no energy is spent and the furniture stays usable.
+    np::Log::Error("FurnitureDraggerItem on \"", gameObject().name(), "\": no _targetPoint to drag it to");
+    UnBlock();
+    return;
+  }
   if (!SpendEnergyOnce(_energyController.Get(), _energyForDraging)) {
     // The next attempt goes on without the tool the tasks name.
     AccessRepeatAction = true;
