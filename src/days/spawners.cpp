@@ -104,8 +104,16 @@ TriggerEventer* TriggerPointSpawner::SpawnTrigger() {
     return nullptr;
   }
   np::GameObject* g = np::Instantiate(_triggerEventerPrefab, transform().position(), transform().rotation());
-  _triggerEventer = g ? g->GetComponentInChildren<TriggerEventer>() : nullptr;
-  return _triggerEventer.Get();
+  TriggerEventer* trigger = g ? g->GetComponentInChildren<TriggerEventer>() : nullptr;
+  if (g && !trigger) {
+    // A copy nobody can listen to would only stand in the way.
+    np::Log::Error("TriggerPointSpawner on \"", gameObject().name(), "\": _triggerEventerPrefab makes no trigger");
+    g->SetActive(false);
+    np::Destroy(g);
+    return nullptr;
+  }
+  _triggerEventer = trigger;
+  return trigger;
 }
 
 }  // namespace nightpaw

@@ -8,6 +8,7 @@
 
 #include "days/restorers.hpp"
 #include "days/spawners.hpp"
+#include "days/triggers.hpp"
 #include "days/world_utilities.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/random.hpp"
@@ -200,6 +201,33 @@ TEST_F(WorldScriptingTest, AMoverMovedTwiceReturnsAndAnnouncesEachMovementAfterI
   ASSERT_TRUE(world.StepUntil([&] { return !mover->IsProcess(); }, 120));
   EXPECT_NEAR(mover->transform().localPosition().y, 0.0f, 0.04f);
   EXPECT_EQ(ended, (std::vector<bool>{true, false}));
+}
+
+// A trigger point makes a trigger where it stands, facing as it faces, each time it is asked; a
+// template without a trigger is logged and leaves nothing behind.
+TEST_F(WorldScriptingTest, ATriggerPointMakesATriggerAtItsPlaceEachTimeItIsAsked) {
+  np::Log::Clear();
+  ASSERT_TRUE(LoadScene(R"({"objects": [
+    {"name": "Spot", "position": [1, 0, 2], "rotation": [0, 90, 0],
+     "components": [{"type": "TriggerPointSpawner", "_triggerEventerPrefab": "templates/doors/need_sleep_trigger.json"}]},
+    {"name": "Empty", "components": [{"type": "TriggerPointSpawner"}]},
+    {"name": "NoTrigger", "components": [{"type": "TriggerPointSpawner", "_triggerEventerPrefab": "templates/puzzles/blast_dust.json"}]}]})"));
+  world.Step();
+  auto* spot = Find<TriggerPointSpawner>("Spot");
+  TriggerEventer* first = spot->SpawnTrigger();
+  ASSERT_NE(first, nullptr);
+  EXPECT_LT(glm::distance(first->transform().position(), Vec3(1, 0, 2)), 1e-4f);
+  EXPECT_LT(glm::distance(first->transform().forward(), spot->transform().forward()), 1e-4f);
+  TriggerEventer* second = spot->SpawnTrigger();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+
+  EXPECT_EQ(np::Log::CountErrors(), 0);
+  EXPECT_EQ(Find<TriggerPointSpawner>("Empty")->SpawnTrigger(), nullptr);
+  EXPECT_EQ(Find<TriggerPointSpawner>("NoTrigger")->SpawnTrigger(), nullptr);
+  EXPECT_EQ(np::Log::CountErrors(), 2);
+  world.Step();
+  EXPECT_EQ(Object("BlastDust"), nullptr) << "the copy without a trigger is gone";
 }
 
 TEST_F(WorldScriptingTest, SmallUtilities) {
