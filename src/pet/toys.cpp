@@ -423,6 +423,13 @@ void ToyActivationTrigger::OnTriggerExit(np::Collider& other) {
   if (auto* toy = other.gameObject().GetComponentInParent<ToyBallItem>()) toy->RemoveAdditionalFunctionally();
 }
 
+void ToyScreamerPoint::Awake() { SetTriggerVolume(false); }
+
+void ToyScreamerPoint::SetTriggerVolume(bool on) {
+  auto* trigger = dynamic_cast<np::Component*>(_screamerTrigger.Get());
+  if (np::Collider* volume = trigger ? trigger->GetComponent<np::Collider>() : nullptr) volume->SetEnabled(on);
+}
+
 void ToyScreamerPoint::Start() {
   if (GameSessionData::CurrentDay != _dayNumber || !_screamerTrigger) return;
   if (auto* toy = _toyItem.Get(); toy && toy->gameObject().activeInHierarchy()) {
@@ -453,6 +460,7 @@ void ToyScreamerPoint::Arm(ToyItem* toy) {
   toy->transform().SetPositionAndRotation(transform().position(), transform().rotation());
   if (auto* body = toy->rigidbody()) body->SetKinematic(true);  // it hangs at the point
   trigger->RunActionEvent().Subscribe(this, &ToyScreamerPoint::OnRunAction);
+  SetTriggerVolume(true);
   _armed = true;
 }
 

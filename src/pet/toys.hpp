@@ -193,10 +193,14 @@ class ToyScreamerPoint : public np::Component {
   bool IsArmed() const { return _armed; }
 
  protected:
+  void Awake() override;
   void Start() override;
   void OnDestroy() override;
 
  private:
+  // The trigger's volume notices nothing until the toy hangs here, so a one-shot trigger is not
+  // spent by a walk past it on an earlier day.
+  void SetTriggerVolume(bool on);
   void Arm(ToyItem* toy);
   void OnToyAnnounced(Item& item, bool fromBox);
   void OnRunAction();

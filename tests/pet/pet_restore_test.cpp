@@ -130,6 +130,39 @@ TEST_P(ToyAnnouncedTest, TheToyIsLearntFromItsObserverBeforeOrAfterWaking) {
 }
 INSTANTIATE_TEST_SUITE_P(BeforeAndAfter, ToyAnnouncedTest, ::testing::Bool());
 
+// The scare's volume notices nothing until its toy hangs there: on another day a walk past it
+// leaves a one-shot trigger unspent.
+TEST_F(PetRestoreTest, TheScaresVolumeWakesOnlyWhenItsToyHangsThere) {
+  for (int day : {1, 3}) {
+    SCOPED_TRACE("day " + std::to_string(day));
+    GameSessionData::CurrentDay = day;
+    Announcer* observer = MakeAnnouncer();
+    auto* ball = Toy<ToyBallItem>("Ball");
+    np::GameObject* scareTrigger = world.CreateObject("ScareTrigger");
+    scareTrigger->SetActive(false);
+    auto* volume = scareTrigger->AddComponent<np::BoxCollider>();
+    volume->_isTrigger = true;
+    auto* run = scareTrigger->AddComponent<DisposableOnlyComponentTrigger>();
+    np::GameObject* scareObject = world.CreateObject("Scare");
+    scareObject->SetActive(false);
+    auto* scare = scareObject->AddComponent<ToyScreamerPoint>();
+    scare->_toyItemObserver = observer;
+    scare->_screamerTrigger = run;
+    scareObject->SetActive(true);
+    scareTrigger->SetActive(true);
+    world.Step();
+    EXPECT_FALSE(volume->enabled()) << "no toy hangs there yet";
+    observer->Announce(*ball);
+    EXPECT_EQ(scare->IsArmed(), day == 3);
+    EXPECT_EQ(volume->enabled(), day == 3);
+    np::Destroy(scareObject);
+    np::Destroy(scareTrigger);
+    np::Destroy(ball->gameObject());
+    np::Destroy(observer->gameObject());
+    world.Step();
+  }
+}
+
 TEST_F(PetRestoreTest, AZoneAnnouncedAMouseGoesAndTheScareWaitsForItsDay) {
   GameSessionData::CurrentDay = 2;
   Announcer* observer = MakeAnnouncer();
