@@ -14,6 +14,8 @@ namespace {
 constexpr float kSeam = 1e-3f;
 // The grid never has more than this many cells along a side, however wide the world.
 constexpr int kMaxCellsAcross = 256;
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
 void FloorHeights::Clear() {
@@ -34,10 +36,11 @@ void FloorHeights::Build(const NavGeometry& g, float maxSlope) {
       const size_t i = static_cast<size_t>(g.triangles[t + k]) * 3;
       v[k] = Vec3(g.vertices[i], g.vertices[i + 1], g.vertices[i + 2]);
     }
+    if (!Finite(v[0]) || !Finite(v[1]) || !Finite(v[2])) continue;
     // The same normal and test as the mesh builder's: the geometry is wound for it.
     const Vec3 cross = glm::cross(v[1] - v[0], v[2] - v[0]);
     const float length = glm::length(cross);
-    if (!(length > 0) || cross.y / length <= walkable) continue;
+    if (!(length > 0) || !(cross.y / length > walkable)) continue;
     Face f{};
     for (int k = 0; k < 3; ++k) {
       const Vec3 a = v[k], b = v[(k + 1) % 3], c = v[(k + 2) % 3];
@@ -90,10 +93,9 @@ void FloorHeights::Build(const NavGeometry& g, float maxSlope) {
 
 int FloorHeights::CellIndex(float x, float z) const {
   const float cx = (x - originX_) / cell_, cz = (z - originZ_) / cell_;
-  if (!(cx >= 0) || !(cz >= 0)) return -1;
-  const int ix = static_cast<int>(cx), iz = static_cast<int>(cz);
-  if (ix >= columns_ || iz >= rows_) return -1;
-  return iz * columns_ + ix;
+  // Compared before converting: a point far off (or not a number) is in no cell.
+  if (!(cx >= 0 && cx < static_cast<float>(columns_) && cz >= 0 && cz < static_cast<float>(rows_))) return -1;
+  return static_cast<int>(cz) * columns_ + static_cast<int>(cx);
 }
 
 std::optional<float> FloorHeights::Under(Vec3 p, float above, float below) const {
