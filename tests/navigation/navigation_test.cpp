@@ -455,6 +455,7 @@ struct Ground {
   std::function<void(const BoxMaker&)> make;
   std::function<float(float x)> floorAt;  // the floor's height along the walk (z = 0)
   Vec3 from, to;
+  float tread = 0;  // the depth of a stair's tread (0: no steps)
   friend void PrintTo(const Ground& g, std::ostream* os) { *os << g.what; }
 };
 
@@ -493,7 +494,7 @@ const Ground kGrounds[] = {
        if (x < 0) return 0.0f;
        return kRise * static_cast<float>(std::min(kSteps, static_cast<int>(x / kTread) + 1));
      },
-     Vec3(-4, 0, 0), Vec3(4.5f, kRise * kSteps, 0)},
+     Vec3(-4, 0, 0), Vec3(4.5f, kRise * kSteps, 0), kTread},
 };
 
 class GroundTest : public NavigationTest, public ::testing::WithParamInterface<Ground> {};
@@ -515,8 +516,7 @@ TEST_P(GroundTest, AnAgentStandsOnTheFloorWhereverItWalks) {
       [&] {
         const Vec3 p = agent->transform().position();
         // Right at a step's nosing either tread is the floor.
-        const float fromNosing = std::abs(std::remainder(p.x, kTread));
-        if (std::string(g.what) != "stairs" || fromNosing > 0.01f) {
+        if (g.tread == 0 || std::abs(std::remainder(p.x, g.tread)) > 0.01f) {
           const float off = std::abs(p.y - g.floorAt(p.x));
           if (off > worst) worst = off, worstX = p.x;
         }
