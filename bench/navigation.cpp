@@ -1,11 +1,14 @@
 // Navigation costs in a furnished two-storey house: building the mesh, loading it from its bake,
-// and one path query from a corner of the ground floor to the far corner of the upper floor.
+// one path query from a corner of the ground floor to the far corner of the upper floor, and a
+// frame of agents walking.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/log.hpp"
 #include "engine/navigation/nav_mesh.hpp"
+#include "engine/navigation/nav_mesh_agent.hpp"
 #include "engine/scene/field_codecs.hpp"
 #include "house.hpp"
 
@@ -88,6 +91,33 @@ void BM_PathAcrossOneFloor(benchmark::State& state) {
   state.counters["length m"] = path.Length();
 }
 BENCHMARK(BM_PathAcrossOneFloor)->Unit(benchmark::kMicrosecond);
+
+// One frame of eight agents walking to and fro across the ground floor: steering, and standing
+// each on the floor under it.
+void BM_EightAgentsWalkTheGroundFloor(benchmark::State& state) {
+  np::Log::SetEcho(false);
+  np::World world(Deterministic());
+  bench::BuildHouse(world);
+  Surface(world)->Build();
+  std::vector<np::NavMeshAgent*> agents;
+  for (int i = 0; i < 8; ++i) {
+    np::GameObject* g = world.CreateObject("Agent" + std::to_string(i));
+    g->transform().SetPosition(np::Vec3(-8.5f + static_cast<float>(i % 2), 0, -8.5f + static_cast<float>(i)));
+    auto* a = g->AddComponent<np::NavMeshAgent>();
+    a->_radius = 0.2f;
+    agents.push_back(a);
+  }
+  bool east = true;
+  for (auto _ : state) {
+    if (agents.front()->remainingDistance() < 0.5f) {
+      east = !east;
+      for (size_t i = 0; i < agents.size(); ++i)
+        agents[i]->SetDestination(np::Vec3(east ? 8.5f : -8.5f, 0, -8.5f + static_cast<float>(i)));
+    }
+    world.Step();
+  }
+}
+BENCHMARK(BM_EightAgentsWalkTheGroundFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

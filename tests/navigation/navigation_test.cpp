@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 
 #include <unistd.h>
 
@@ -442,6 +445,132 @@ TEST_F(BakedMeshTest, MissingOrDamagedBakedFileIsBuiltAgainWithAWarning) {
     AroundTheWall();
     NavMeshHit hit;
     EXPECT_FALSE(NavMesh::SamplePosition(Vec3(4, 0, 0), &hit, 0.3f));
+  }
+}
+
+// Grounds an agent walks across, each with the height of its walkable face at a point of the plan.
+using BoxMaker = std::function<GameObject*(const std::string& name, Vec3 position, Vec3 size)>;
+struct Ground {
+  const char* what;
+  std::function<void(const BoxMaker&)> make;
+  std::function<float(float x)> floorAt;  // the floor's height along the walk (z = 0)
+  Vec3 from, to;
+  float tread = 0;  // the depth of a stair's tread (0: no steps)
+  friend void PrintTo(const Ground& g, std::ostream* os) { *os << g.what; }
+};
+
+constexpr float kRampDegrees = 15;
+constexpr float kRise = 0.15f, kTread = 0.3f;
+constexpr int kSteps = 8;
+
+const Ground kGrounds[] = {
+    // The top of this floor lies on a height cell of the mesh: the voxels put the mesh a cell over it.
+    {"a floor on a cell boundary", [](const BoxMaker& box) { box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20)); },
+     [](float) { return 0.0f; }, Vec3(-4, 0, 0), Vec3(4, 0, 0)},
+    {"a floor between cell boundaries",
+     [](const BoxMaker& box) { box("Floor", Vec3(0, -0.5f + 0.123f, 0), Vec3(20, 1, 20)); },
+     [](float) { return 0.123f; }, Vec3(-4, 0.123f, 0), Vec3(4, 0.123f, 0)},
+    {"a ramp",
+     [](const BoxMaker& box) {
+       box("Ramp", Vec3(0), Vec3(10, 0.2f, 4))->transform().SetEulerAngles(Vec3(0, 0, kRampDegrees));
+     },
+     [](float x) {
+       const float a = glm::radians(kRampDegrees);
+       return x * std::tan(a) + 0.1f / std::cos(a);
+     },
+     Vec3(-3.5f, -0.8f, 0), Vec3(3.5f, 1.1f, 0)},
+    // Steps built up from the floor (each a box from the floor to its tread) and a landing.
+    {"stairs",
+     [](const BoxMaker& box) {
+       box("Floor", Vec3(-3, -0.5f, 0), Vec3(6, 1, 4));
+       for (int i = 0; i < kSteps; ++i) {
+         const float top = kRise * static_cast<float>(i + 1);
+         box("Step" + std::to_string(i), Vec3(kTread * (static_cast<float>(i) + 0.5f), top / 2, 0), Vec3(kTread, top, 2));
+       }
+       const float landing = kRise * kSteps, start = kTread * kSteps;
+       box("Landing", Vec3(start + 2, landing / 2, 0), Vec3(4, landing, 4));
+     },
+     [](float x) {
+       if (x < 0) return 0.0f;
+       return kRise * static_cast<float>(std::min(kSteps, static_cast<int>(x / kTread) + 1));
+     },
+     Vec3(-4, 0, 0), Vec3(4.5f, kRise * kSteps, 0), kTread},
+};
+
+class GroundTest : public NavigationTest, public ::testing::WithParamInterface<Ground> {};
+
+// An agent stands on the floor, not on the voxels of the mesh: within a centimetre where it is
+// placed, all along its walk (step by step up the stairs) and where it stops.
+TEST_P(GroundTest, AnAgentStandsOnTheFloorWhereverItWalks) {
+  const Ground& g = GetParam();
+  g.make([this](const std::string& name, Vec3 position, Vec3 size) { return Box(name, position, size); });
+  ASSERT_TRUE(Surface()->Build());
+  NavMeshAgent* agent = Agent("Cat", g.from);
+  agent->_speed = 1.5f;
+  ASSERT_TRUE(agent->Warp(g.from));
+  EXPECT_NEAR(agent->transform().position().y, g.floorAt(agent->transform().position().x), 0.01f) << "warped";
+  ASSERT_TRUE(agent->SetDestination(g.to));
+  ASSERT_EQ(agent->pathStatus(), NavMeshPathStatus::Complete);
+  float worst = 0, worstX = 0;
+  const bool arrived = world.StepUntil(
+      [&] {
+        const Vec3 p = agent->transform().position();
+        // Right at a step's nosing either tread is the floor.
+        if (g.tread == 0 || std::abs(std::remainder(p.x, g.tread)) > 0.01f) {
+          const float off = std::abs(p.y - g.floorAt(p.x));
+          if (off > worst) worst = off, worstX = p.x;
+        }
+        return agent->remainingDistance() < 0.05f && glm::length(agent->velocity()) < 0.01f;
+      },
+      60 * 20);
+  ASSERT_TRUE(arrived) << "stopped at " << agent->transform().position().x;
+  EXPECT_LT(worst, 0.01f) << "at x = " << worstX;
+  const Vec3 end = agent->transform().position();
+  EXPECT_NEAR(end.y, g.floorAt(end.x), 0.01f) << "at rest";
+  EXPECT_NEAR(end.x, g.to.x, 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grounds, GroundTest, ::testing::ValuesIn(kGrounds), [](const auto& info) {
+  std::string name = info.param.what;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+});
+
+// A flight of open stairs over a floor that a small agent walks under: the walls under the
+// flight lie across the way up on the floor plan. A steering agent turning onto the flight from
+// beside it climbs to the landing all the same.
+TEST_F(NavigationTest, ASteeringAgentClimbsStairsThatRiseOverTheFloorItCameFrom) {
+  Floor();
+  // The flight rises towards -z between a side wall and open floor, its foot against a back wall.
+  constexpr int kTreads = 14;
+  for (int i = 0; i < kTreads; ++i) {
+    const float top = 0.2f * static_cast<float>(i + 1);
+    Box("Tread" + std::to_string(i), Vec3(0, top - 0.025f, -0.3f * (static_cast<float>(i) + 0.5f)), Vec3(0.7f, 0.05f, 0.3f));
+  }
+  Box("Landing", Vec3(0, 2.8f - 0.025f, -0.3f * kTreads - 1), Vec3(0.7f, 0.05f, 2));
+  Box("SideWall", Vec3(0.45f, 1.5f, -2), Vec3(0.2f, 3, 9));
+  Box("BackWall", Vec3(-2, 1.5f, 0.55f), Vec3(5, 3, 0.2f));
+  NavMeshSurface* surface = Surface();
+  surface->_agentRadius = 0.2f;
+  surface->_agentHeight = 0.5f;
+  surface->_agentClimb = 0.3f;
+  ASSERT_TRUE(surface->Build());
+  for (const Vec3 from : {Vec3(-3, 0, 0.2f), Vec3(-2, 0, -1), Vec3(-3, 0, -3)}) {
+    SCOPED_TRACE(::testing::Message() << "from " << from.x << ", " << from.z);
+    NavMeshAgent* agent = Agent("Cat", from);
+    agent->_radius = 0.2f;
+    agent->_height = 0.35f;
+    agent->_speed = 1.2f;
+    agent->_acceleration = 20;
+    const Vec3 landing(0, 2.8f, -0.3f * kTreads - 1.2f);
+    ASSERT_TRUE(agent->SetDestination(landing));
+    ASSERT_EQ(agent->pathStatus(), NavMeshPathStatus::Complete);
+    EXPECT_TRUE(world.StepUntil([&] { return glm::length(agent->transform().position() - landing) < 0.3f; }, 60 * 20))
+        << "stopped at " << agent->transform().position().x << ", " << agent->transform().position().y << ", "
+        << agent->transform().position().z;
+    Destroy(&agent->gameObject());
+    world.Step();
   }
 }
 

@@ -25,8 +25,10 @@ class NavMeshAgent : public Component {
   bool _updateRotation = true;
   int _avoidancePriority = 50;   // 0 most important .. 99 least
   // Steering around walls and other agents. The steering works on the floor plan, so where a
-  // flight of stairs turns back over the floor below it an agent can stall at its foot; one that
-  // must climb such stairs steers by its path alone (it still keeps apart from other agents).
+  // flight of stairs turns back over the floor below it an agent can stall at its foot: one that
+  // has made no headway for half a second, with no other agent near, follows its path alone for
+  // a moment and steers again once past. Off, the agent always follows its path alone (it still
+  // keeps apart from other agents).
   bool _obstacleAvoidance = true;
 
   // Plans a path to the target (snapped to the mesh within about 1 m vertically) and starts

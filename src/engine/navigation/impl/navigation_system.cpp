@@ -253,6 +253,7 @@ void NavigationSystem::Clear() {
   dtFreeNavMesh(navMesh_);
   navMesh_ = nullptr;
   polygonCount_ = 0;
+  floor_.Clear();
 }
 
 namespace {
@@ -550,6 +551,7 @@ bool NavigationSystem::Build(const NavGeometry& geo, const Settings& s, const Ba
     return false;
   }
   CountPolygons();
+  floor_.Build(geo, s.agentMaxSlope);
   // Obstacles that were waiting for a mesh carve it now.
   for (NavMeshObstacle* o : obstacles_) CarveObstacle(*o);
   FlushObstacles();
@@ -590,6 +592,16 @@ void NavigationSystem::RebuildCrowd() {
   crowd_->setObstacleAvoidanceParams(0, &params);
   for (AgentState& s : agents_)
     if (s.agent) Place(s, s.agent->transform().position() - Vec3(0, s.agent->_baseOffset, 0));
+}
+
+Vec3 NavigationSystem::OnFloor(Vec3 p) const {
+  // The mesh lies within a height cell of the floor, and within a step of the stairs it crosses;
+  // the face looked for is the highest in that reach, never one over an agent's head.
+  const float ch = std::max(0.01f, settings_.cellHeight);
+  const float reach = std::max(2 * ch, settings_.agentClimb);
+  const float above = std::min(reach, std::max(ch, settings_.agentHeight - 2 * ch));
+  if (const std::optional<float> y = floor_.Under(p, above, reach)) p.y = *y;
+  return p;
 }
 
 // ---- Queries -----------------------------------------------------------------------------------
@@ -719,6 +731,9 @@ bool NavigationSystem::Place(AgentState& s, Vec3 position) {
   s.height = a._height;
   s.priority = a._avoidancePriority;
   s.transformVersion = 0;
+  s.stallFrom = p;
+  s.stalledFor = 0;
+  s.steerFreeFor = 0;
   return true;
 }
 
@@ -802,7 +817,7 @@ bool NavigationSystem::Warp(NavMeshAgent& a, Vec3 position) {
   AgentState* s = StateOf(a);
   if (!s || !Place(*s, position - Vec3(0, a._baseOffset, 0))) return false;
   const float* p = crowd_->getAgent(s->crowdIndex)->npos;
-  a.transform().SetPosition(V(p) + Vec3(0, a._baseOffset, 0));
+  a.transform().SetPosition(OnFloor(V(p)) + Vec3(0, a._baseOffset, 0));
   s->transformVersion = a.transform().version();
   s->placedPosition = a.transform().position();
   return true;
@@ -909,14 +924,52 @@ void NavigationSystem::AfterUpdate() {
         if (a._autoBraking) dtVset(e->vel, 0, 0, 0);
       }
     }
+    SteerFreeWhenStalled(s, dt);
     Transform& t = a.transform();
-    if (a._updatePosition) t.SetPosition(V(ag->npos) + Vec3(0, a._baseOffset, 0));
+    if (a._updatePosition) t.SetPosition(OnFloor(V(ag->npos)) + Vec3(0, a._baseOffset, 0));
     const Vec3 v(ag->vel[0], 0, ag->vel[2]);
     if (a._updateRotation && glm::length(v) > 0.05f)
       t.SetRotation(RotateTowards(t.rotation(), LookRotation(glm::normalize(v)), a._angularSpeed * dt));
     s.transformVersion = t.version();
     s.placedPosition = t.position();
   }
+}
+
+void NavigationSystem::SteerFreeWhenStalled(AgentState& s, float dt) {
+  // Steering sees the walls of the floor plan only: at the foot of a flight of stairs that turns
+  // back over the floor below, the walls under the flight stand across the way up, and an agent
+  // pressing on along its path can stall there for good, jittering on the spot. One that has made
+  // no headway for a while, with no other agent about, follows its path without steering until
+  // it is clear.
+  constexpr float kStallSeconds = 0.5f, kFreeSeconds = 1.5f;
+  const dtCrowdAgent* ag = crowd_->getAgent(s.crowdIndex);
+  const Vec3 at = V(ag->npos);
+  if (s.steerFreeFor > 0) {
+    s.steerFreeFor -= dt;
+    if (s.steerFreeFor > 0 && s.hasPath && !s.arrived) return;
+    s.steerFreeFor = 0;
+    dtCrowdAgentParams params = ag->params;
+    if (s.agent->_obstacleAvoidance) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    crowd_->updateAgentParameters(s.crowdIndex, &params);
+    s.stallFrom = at;
+    return;
+  }
+  const float wanted = glm::length(Vec3(ag->dvel[0], 0, ag->dvel[2]));
+  const bool pressing = s.hasPath && !s.arrived && !s.agent->isStopped() && s.agent->_obstacleAvoidance &&
+                        ag->nneis == 0 && wanted > 0.25f * ag->params.maxSpeed;
+  // Headway: a quarter of the way it wanted to go in the time.
+  if (!pressing || glm::length(Vec3(at.x - s.stallFrom.x, 0, at.z - s.stallFrom.z)) > 0.25f * wanted * kStallSeconds) {
+    s.stallFrom = at;
+    s.stalledFor = 0;
+    return;
+  }
+  s.stalledFor += dt;
+  if (s.stalledFor < kStallSeconds) return;
+  s.stalledFor = 0;
+  s.steerFreeFor = kFreeSeconds;
+  dtCrowdAgentParams params = ag->params;
+  params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+  crowd_->updateAgentParameters(s.crowdIndex, &params);
 }
 
 // ---- Obstacles ---------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "engine/core/world.hpp"
 #include "engine/navigation/nav_mesh.hpp"
+#include "engine/navigation/impl/floor_heights.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
 
 namespace np {
@@ -109,15 +110,21 @@ class NavigationSystem : public EngineSystem {
     Vec3 placedPosition{0};  // where the agent last put its transform
     float speed = -1, accel = -1, radius = -1, height = -1;
     int priority = -1;
+    Vec3 stallFrom{0};        // where the agent stood when it last made headway
+    float stalledFor = 0;     // seconds since, pressing on
+    float steerFreeFor = 0;   // seconds left following the path without steering
   };
   AgentState* StateOf(const NavMeshAgent& a);
   const AgentState* StateOf(const NavMeshAgent& a) const;
   bool Place(AgentState& s, Vec3 position);
   void Unplace(AgentState& s);
   void UpdateParams(AgentState& s, bool force);
+  void SteerFreeWhenStalled(AgentState& s, float dt);
   void CarveObstacle(NavMeshObstacle& o);
   void RebuildCrowd();
   void CountPolygons();
+  // Where an agent at this point of the mesh stands: on the face of the geometry under it.
+  Vec3 OnFloor(Vec3 onMesh) const;
 
   World& world_;
   dtNavMesh* navMesh_ = nullptr;
@@ -131,6 +138,7 @@ class NavigationSystem : public EngineSystem {
   Settings settings_{};
   const NavMeshSurface* owner_ = nullptr;
   size_t polygonCount_ = 0;
+  FloorHeights floor_;
   bool obstaclesPending_ = false;
 
   std::vector<AgentState> agents_;
