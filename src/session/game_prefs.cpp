@@ -95,6 +95,11 @@ int GamePrefs::ShopCategoryProduct(const std::string& category) {
   return np::Prefs::Get().GetInt(category, PrefDefaults::ShopCategoryProduct);
 }
 
+void GamePrefs::SaveShopCategoryProduct(const std::string& category, int idProduct) {
+  if (category.empty()) return;
+  np::Prefs::Get().SetInt(category, idProduct);
+}
+
 }  // namespace nightpaw
 
 using nightpaw::WalletSettings;
