@@ -100,6 +100,10 @@ void GamePrefs::SaveShopCategoryProduct(const std::string& category, int idProdu
   np::Prefs::Get().SetInt(category, idProduct);
 }
 
+void GamePrefs::ClearShopCategoryProduct(const std::string& category) {
+  if (!category.empty()) np::Prefs::Get().DeleteKey(category);
+}
+
 }  // namespace nightpaw
 
 using nightpaw::WalletSettings;

@@ -202,18 +202,21 @@ TEST_F(ShopSpotsTest, TheSpareSpotDeliversToItsOwnAreaWhateverAreaItIsHanded) {
 
 struct ToyCase {
   const char* name;
-  const char* buy;      // the offer bought on day 1 (none: nothing bought)
+  int storedBefore;     // the key's value before the run (-1: absent)
   bool storeText;       // the key holds a text, as a hand-edited store might
-  int storedBefore;     // the key's value before day 1 (-1: absent)
+  bool playDayOne;      // the run starts on day 1 (else day 2 is chosen directly)
+  const char* buy;      // the offer bought on day 1 (none: nothing bought)
   bool expectMouse;     // day 2 restores the wind-up mouse rather than the ball
 };
 
 const ToyCase kToyCases[] = {
-    {"the_mouse_bought_comes_back", "Mouse", false, -1, true},
-    {"the_ball_bought_comes_back_over_an_earlier_mouse", "Ball", false, 2, false},
-    {"nothing_bought_nothing_stored_gives_the_first", nullptr, false, -1, false},
-    {"an_unknown_stored_product_gives_the_first", nullptr, false, 7, false},
-    {"a_stored_text_gives_the_first", nullptr, true, -1, false},
+    {"the_mouse_bought_comes_back", -1, false, true, "Mouse", true},
+    {"the_ball_bought_comes_back_over_an_earlier_mouse", 2, false, true, "Ball", false},
+    {"nothing_bought_nothing_stored_gives_the_first", -1, false, true, nullptr, false},
+    {"an_earlier_runs_mouse_is_forgotten_when_day_one_buys_no_toy", 2, false, true, nullptr, false},
+    {"an_earlier_runs_mouse_comes_back_when_day_two_is_chosen", 2, false, false, nullptr, true},
+    {"an_unknown_stored_product_gives_the_first", 7, false, false, nullptr, false},
+    {"a_stored_text_gives_the_first", -1, true, false, nullptr, false},
 };
 
 class ToyRestoreTest : public ShopSpotsTest, public ::testing::WithParamInterface<ToyCase> {};
@@ -222,12 +225,14 @@ TEST_P(ToyRestoreTest, DayTwoRestoresTheToyBoughtOnDayOne) {
   const ToyCase& c = GetParam();
   if (c.storedBefore >= 0) np::Prefs::Get().SetInt("shop_toy", c.storedBefore);
   if (c.storeText) np::Prefs::Get().SetString("shop_toy", "mouse");
-  Open(1);
-  EXPECT_EQ(RestoredToy(), nullptr) << "nothing is restored on the first day";
-  if (c.buy) {
-    Offer(c.buy)->BuyProduct();
-    ASSERT_TRUE(toy->IsBlocked());
-    EXPECT_EQ(GamePrefs::ShopCategoryProduct("shop_toy"), Offer(c.buy)->IDProduct());
+  if (c.playDayOne) {
+    Open(1);
+    EXPECT_EQ(RestoredToy(), nullptr) << "nothing is restored on the first day";
+    if (c.buy) {
+      Offer(c.buy)->BuyProduct();
+      ASSERT_TRUE(toy->IsBlocked());
+      EXPECT_EQ(GamePrefs::ShopCategoryProduct("shop_toy"), Offer(c.buy)->IDProduct());
+    }
   }
 
   Open(2);

@@ -136,6 +136,8 @@ void CategoryPurchares::Awake() {
 }
 
 void CategoryPurchares::Start() {
+  // A new run starts on day 1: what an earlier run bought is not restored unless bought again.
+  if (GameSessionData::CurrentDay == GameSessionData::Day1) GamePrefs::ClearShopCategoryProduct(_categoryName.key);
   if (auto* restore = _purchaseRestore.Get())
     restore->Restore(*this);
   else
