@@ -245,6 +245,19 @@ TEST_P(ToyRestoreTest, DayTwoRestoresTheToyBoughtOnDayOne) {
 INSTANTIATE_TEST_SUITE_P(Stores, ToyRestoreTest, ::testing::ValuesIn(kToyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ShopSpotsTest, TheMenusCatalogueOnDayOneLeavesTheStoredToyAlone) {
+  np::Prefs::Get().SetInt("shop_toy", 2);
+  GameSessionData::CurrentDay = 1;
+  ASSERT_TRUE(LoadScene(R"({ "objects": [
+    { "name": "Toy", "components": [ { "type": "CategoryPurchares", "_categoryName": "shop_toy",
+                                       "_purchases": ["@/Toy/Ball:PurchasePC", "@/Toy/Mouse:PurchasePC"] } ],
+      "children": [ { "name": "Ball", "components": [ { "type": "PurchasePC", "_idProduct": 1 } ] },
+                    { "name": "Mouse", "components": [ { "type": "PurchasePC", "_idProduct": 2 } ] } ] }
+  ] })"));
+  world.Step();
+  EXPECT_EQ(GamePrefs::ShopCategoryProduct("shop_toy"), 2);
+}
+
 // ---- The carrier ----
 
 TEST_F(ShopSpotsTest, TheCarrierTakesItsParcelsPlaceOnTheFloorAndNoEmptiedPackageIsLeftAroundIt) {

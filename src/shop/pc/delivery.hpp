@@ -21,7 +21,6 @@ class PurchaseSpawnPoint;
 // A parcel holding a bought offer.
 class ShopParcel : public ClosedBox, public IProductParcel {
  public:
-
   // Fills the parcel with the offer's contents and announcement.
   void PackPurchase(PurchasePC& offer, EyesPlayer* eyes, nightpaw::GameController* hub, PromptInfoGenerator* announcer);
   const std::vector<np::TemplateRef>& Contents() const { return _contents; }

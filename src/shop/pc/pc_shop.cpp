@@ -136,8 +136,9 @@ void CategoryPurchares::Awake() {
 }
 
 void CategoryPurchares::Start() {
-  // A new run starts on day 1: what an earlier run bought is not restored unless bought again.
-  if (GameSessionData::CurrentDay == GameSessionData::Day1) GamePrefs::ClearShopCategoryProduct(_categoryName.key);
+  // A new run starts on day 1 in the house: what an earlier run bought is not restored unless
+  // bought again. (The menu's catalogue has no shop window and leaves the store alone.)
+  if (_pc && GameSessionData::CurrentDay == GameSessionData::Day1) GamePrefs::ClearShopCategoryProduct(_categoryName.key);
   if (auto* restore = _purchaseRestore.Get())
     restore->Restore(*this);
   else
