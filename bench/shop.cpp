@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/scene/scene_loader.hpp"
@@ -14,9 +15,11 @@
 namespace {
 
 constexpr const char* kScene = R"({ "objects": [
+  { "name": "Scene", "components": [ { "type": "SceneController" } ] },
   { "name": "Wallet", "components": [ { "type": "WalletPlayer", "_money": 40 } ] },
   { "name": "PcShop", "template": "templates/shop/pc_shop.json",
     "overrides": [ { "type": "PCUserInterface", "_walletPlayer": "@/Wallet:WalletPlayer" },
+                   { "path": "Window", "type": "PCShopUI", "_sceneController": "@/Scene:SceneController" },
                    { "path": "Window/Money", "type": "MoneyDisplay", "_wallet": "@/Wallet:WalletPlayer" } ] }
 ] })";
 
@@ -34,8 +37,14 @@ void BM_OpenShopWithEveryCategory(benchmark::State& state) {
     return;
   }
   world.ActivateScene(std::move(staged));
+  // Without a starting panel the window hides on the first frames, as in a scene after its start.
+  world.Step();
   world.Step();
   auto* pc = world.activeScene().Find("PcShop")->GetComponent<nightpaw::PCUserInterface>();
+  if (auto* window = pc->_window.Get(); window && window->activeSelf()) {
+    state.SkipWithError("the shop window did not hide after the scene's start");
+    return;
+  }
   if (pc->_categories.size() < 6) {
     state.SkipWithError("the shop has fewer than six categories");
     return;

@@ -95,6 +95,15 @@ int GamePrefs::ShopCategoryProduct(const std::string& category) {
   return np::Prefs::Get().GetInt(category, PrefDefaults::ShopCategoryProduct);
 }
 
+void GamePrefs::SaveShopCategoryProduct(const std::string& category, int idProduct) {
+  if (category.empty()) return;
+  np::Prefs::Get().SetInt(category, idProduct);
+}
+
+void GamePrefs::ClearShopCategoryProduct(const std::string& category) {
+  if (!category.empty()) np::Prefs::Get().DeleteKey(category);
+}
+
 }  // namespace nightpaw
 
 using nightpaw::WalletSettings;

@@ -21,7 +21,9 @@ struct PrefKeys {
   static constexpr const char* ScreamerSetting = "screamer_setting";  // int, default slider min - 1
   static constexpr const char* ItemsLight = "items_light";       // int, default slider min - 1
   static constexpr const char* GraphicSetting = "GraphicSetting";  // int, default lowest toggle - 1
-  // One more key per shop category: the category's own name, int, default -1.
+  // One more key per shop category: the category's own name, int, default -1, written with the
+  // id of the product bought in it (the restore of a later day gives back that product) and
+  // cleared when a run starts on day 1.
   // Kept beside their owners: "brightness" (int percent, session/brightness.hpp), "captions"
   // (int, ui/captions.hpp) and one "key_<action>" per remappable key (text,
   // ui/settings/key_bindings.hpp).
@@ -66,8 +68,11 @@ class GamePrefs {
   static std::string MoneyShadow(int amount);
   static std::string MoneyShadow(int amount, const WalletSettings& settings);
 
-  // The product number to restore for a shop category (-1 when none).
+  // The product number to restore for a shop category (-1 when none), stored under the category's
+  // name by the purchase.
   static int ShopCategoryProduct(const std::string& category);
+  static void SaveShopCategoryProduct(const std::string& category, int idProduct);
+  static void ClearShopCategoryProduct(const std::string& category);
 };
 
 }  // namespace nightpaw

@@ -116,6 +116,16 @@ TEST_F(Walkthrough, TheFirstDaysMoneyBuysTheCatAndItsThingsAndSurvivesARestart) 
   ASSERT_EQ(edited.status, 0) << edited.output;
 }
 
+// The wind-up mouse bought on the first day is the toy the second day gives back, after a restart.
+TEST_F(Walkthrough, TheWindUpMouseBoughtOnTheFirstDayLiesInTheHouseOnTheSecond) {
+  const SimResult first = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/shop_toy_first_day.walk\"");
+  ASSERT_EQ(first.status, 0) << first.output;
+  ASSERT_EQ(SavedDay(), 2) << first.output;
+  const SimResult second = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/shop_toy_second_day.walk\"");
+  ASSERT_EQ(second.status, 0) << second.output;
+  EXPECT_NE(second.output.find("Walkthrough passed"), std::string::npos) << second.output;
+}
+
 TEST_F(Walkthrough, TheShopMenuIsReachedFromTheMainMenuAndLeadsBack) {
   const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/shop_menu.walk\"");
   ASSERT_EQ(run.status, 0) << run.output;

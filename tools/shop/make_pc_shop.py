@@ -124,6 +124,9 @@ def main():
             {"type": "Canvas", "_referenceResolution": [1920, 1080], "_matchWidthOrHeight": 0.5, "_sortOrder": 40},
             {"type": "Image", "_color": "#0c0f16f2"},
             {"type": "RightToLeftMirror", "_mirrorSelf": False},
+            # Up under the scene's starting panel, hidden once that has gone (its scene controller is
+            # set where the shop is placed).
+            {"type": "PCShopUI"},
         ],
         "children": [
             {"name": "Title", "components": [rect([0, 1], [0, 1], [0, 1], [80, -40], [1000, 100]),

@@ -7,6 +7,7 @@
 #include "engine/scene/registry.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "items/containers/hide_givers.hpp"
+#include "items/core/pick_up_item.hpp"
 #include "items/hand/eyes_player.hpp"
 #include "session/game_session_data.hpp"
 #include "ui/prompts.hpp"
@@ -49,6 +50,24 @@ Item* ShopParcel::GetItem() {
   return first;
 }
 
+void ShopParcel::NotPicableItemAction() {
+  // Left where it was made it would stand inside the opened parcel.
+  Item* item = UnpackedItem();
+  // A thing to carry is only left here when there are no eyes to take it with: it stays put.
+  if (!item || dynamic_cast<PickUpItem*>(item)) return;
+  item->transform().SetPositionAndRotation(transform().position(), transform().rotation());
+  _replacedByItem = true;
+}
+
+void ShopParcel::EndUsedItem() {
+  ClosedBox::EndUsedItem();
+  if (!_replacedByItem) return;
+  if (auto* open = _openPackItem.Get()) {
+    open->gameObject().SetActive(false);
+    np::Destroy(&open->gameObject());
+  }
+}
+
 void ShopParcel::ExecuteAction() {
   ClosedBox::ExecuteAction();
   // Each parcel's news replaces the last one's, even while that is still up.
@@ -75,6 +94,7 @@ void StorePlace::OnDestroy() {
 }
 
 ShopParcel* StorePlace::CreatePackAt(PurchasePC& offer, np::Vec3 position) {
+  if (auto* spot = _purchaseSpawnPoint.Get(); spot && spot->gameObject().activeInHierarchy()) return spot->CreatePack(offer);
   np::GameObject* made = _boxPrefab ? np::Instantiate(_boxPrefab, position, transform().rotation()) : nullptr;
   ShopParcel* parcel = made ? made->GetComponent<ShopParcel>() : nullptr;
   if (!parcel) {
@@ -88,13 +108,16 @@ ShopParcel* StorePlace::CreatePackAt(PurchasePC& offer, np::Vec3 position) {
 
 // ---- Parcel spots ----
 
+void BoxSpawnPoint::SubscribeStore(nightpaw::StorePlace* storePlace) {
+  if (!storePlace || _subscribedStore.Get() == storePlace) return;
+  if (auto* old = _subscribedStore.Get()) old->RemoveEmptyBox.Unsubscribe(this, &BoxSpawnPoint::OnRemoveEmptyBox);
+  storePlace->RemoveEmptyBox.Subscribe(this, &BoxSpawnPoint::OnRemoveEmptyBox);
+  _subscribedStore = storePlace;
+}
+
 ShopParcel* BoxSpawnPoint::CreatePack(PurchasePC& offer, nightpaw::StorePlace* storePlace) {
   if (!storePlace) storePlace = _storePlace.Get();
-  if (storePlace && _subscribedStore.Get() != storePlace) {
-    if (auto* old = _subscribedStore.Get()) old->RemoveEmptyBox.Unsubscribe(this, &BoxSpawnPoint::OnRemoveEmptyBox);
-    storePlace->RemoveEmptyBox.Subscribe(this, &BoxSpawnPoint::OnRemoveEmptyBox);
-    _subscribedStore = storePlace;
-  }
+  SubscribeStore(storePlace);
   np::GameObject* made = _boxPrefab ? np::Instantiate(_boxPrefab, transform().position(), transform().rotation(), &transform()) : nullptr;
   ShopParcel* parcel = made ? made->GetComponent<ShopParcel>() : nullptr;
   if (!parcel) {
@@ -123,6 +146,26 @@ void BoxSpawnPoint::Free() { gameObject().SetActive(false); }
 void BoxSpawnPoint::OnDestroy() {
   if (auto* store = _subscribedStore.Get()) store->RemoveEmptyBox.Unsubscribe(this, &BoxSpawnPoint::OnRemoveEmptyBox);
 }
+
+// ---- Stand-alone spot ----
+
+void PurchaseSpawnPoint::Awake() {
+  if (!StorePlace) StorePlace = GetComponentInParent<nightpaw::StorePlace>();
+  if (!StorePlace) {
+    np::Log::Error("PurchaseSpawnPoint on \"", gameObject().name(), "\": no StorePlace set or among its parents; its parcels ",
+                   "are never cleared away");
+    return;
+  }
+  SubscribeStore(StorePlace.Get());
+}
+
+ShopParcel* PurchaseSpawnPoint::CreatePack(PurchasePC& offer) {
+  ShopParcel* parcel = BoxSpawnPoint::CreatePack(offer, StorePlace.Get());
+  if (parcel) BoxPurchaseSpawn.Raise(parcel);
+  return parcel;
+}
+
+ShopParcel* PurchaseSpawnPoint::CreatePack(PurchasePC& offer, nightpaw::StorePlace*) { return CreatePack(offer); }
 
 // ---- Energy boxes ----
 
@@ -185,11 +228,13 @@ NP_REGISTER(StorePlace, Component) {
       .Field("_gameController", &StorePlace::_gameController)
       .Field("_exitTrigger", &StorePlace::_exitTrigger)
       .Field("_announcer", &StorePlace::_announcer)
-      .Field("_boxPrefab", &StorePlace::_boxPrefab);
+      .Field("_boxPrefab", &StorePlace::_boxPrefab)
+      .Field("_purchaseSpawnPoint", &StorePlace::_purchaseSpawnPoint);
 }
 NP_REGISTER(BoxSpawnPoint, Component) {
   type.Field("_storePlace", &BoxSpawnPoint::_storePlace).Field("_boxPrefab", &BoxSpawnPoint::_boxPrefab);
 }
+NP_REGISTER(PurchaseSpawnPoint, BoxSpawnPoint) { type.Field("StorePlace", &PurchaseSpawnPoint::StorePlace); }
 NP_REGISTER(BowlBoxSpawnPoint, BoxSpawnPoint) {}
 NP_REGISTER(CatFoodBoxSpawnPoint, BoxSpawnPoint) {}
 NP_REGISTER(CatToyBoxSpawnPoint, BoxSpawnPoint) {}

@@ -16,6 +16,7 @@ class ClearnerTrigger;
 class EyesPlayer;
 class PromptInfoGenerator;
 class PurchasePC;
+class PurchaseSpawnPoint;
 
 // A parcel holding a bought offer.
 class ShopParcel : public ClosedBox, public IProductParcel {
@@ -27,12 +28,17 @@ class ShopParcel : public ClosedBox, public IProductParcel {
 
   Item* GetItem() override;
   void ExecuteAction() override;
+  // A delivered thing that does not go to the hand (the pet's carrier) takes the parcel's place
+  // on the floor, and no emptied package is left around it.
+  void NotPicableItemAction() override;
+  void EndUsedItem() override;
 
  private:
   std::vector<np::TemplateRef> _contents;
   std::string _announceKey;
   std::vector<np::Ref<Item>> _delivered;
   np::Ref<PromptInfoGenerator> _announcer;
+  bool _replacedByItem = false;
 };
 
 // The delivery area by the front door.
@@ -44,11 +50,13 @@ class StorePlace : public np::Component {
   np::Ref<ClearnerTrigger> _exitTrigger;          // leaving the area on day 1 clears emptied parcels
   np::Ref<PromptInfoGenerator> _announcer;        // says what an unpacked parcel held
   np::TemplateRef _boxPrefab;                     // the parcel when a category's spot is gone
+  np::Ref<PurchaseSpawnPoint> _purchaseSpawnPoint;  // the area's stand-alone spot for such a parcel
 
   EyesPlayer* GetEyesPlayer() const { return _eyesPlayer.Get(); }
   nightpaw::GameController* GameController() const { return _gameController.Get(); }
   PromptInfoGenerator* Announcer() const { return _announcer.Get(); }
-  // A parcel at `position` when the category's own spot is gone.
+  // A parcel at the stand-alone spot, or at `position` without one, when the category's own spot
+  // is gone.
   ShopParcel* CreatePackAt(PurchasePC& offer, np::Vec3 position);
 
  protected:
@@ -75,11 +83,29 @@ class BoxSpawnPoint : public np::Component {
 
  protected:
   void OnDestroy() override;
+  // Follows the area's RemoveEmptyBox (once, whatever area it was before).
+  void SubscribeStore(nightpaw::StorePlace* storePlace);
 
  private:
   void OnRemoveEmptyBox();
   np::Ref<ShopParcel> _box;
   np::Ref<nightpaw::StorePlace> _subscribedStore;
+};
+
+// A stand-alone parcel spot: its delivery area is fixed in configuration (found among its parents
+// when not set) and it raises BoxPurchaseSpawn once the parcel is filled. The delivery area sends
+// a purchase here when the category's own spot is gone.
+class PurchaseSpawnPoint : public BoxSpawnPoint {
+ public:
+  np::Event<ShopParcel*> BoxPurchaseSpawn;
+  np::Ref<nightpaw::StorePlace> StorePlace;
+
+  ShopParcel* CreatePack(PurchasePC& offer);
+  // The given area is ignored: this spot always delivers to its own.
+  ShopParcel* CreatePack(PurchasePC& offer, nightpaw::StorePlace* storePlace) override;
+
+ protected:
+  void Awake() override;
 };
 
 class BowlBoxSpawnPoint : public BoxSpawnPoint {};

@@ -11,6 +11,7 @@
 #include "localization/text_manager.hpp"
 #include "session/game_prefs.hpp"
 #include "session/game_session_data.hpp"
+#include "session/scene_controller.hpp"
 #include "shop/pc/delivery.hpp"
 #include "shop/pc/money.hpp"
 #include "ui/dinamic_ui.hpp"
@@ -135,6 +136,9 @@ void CategoryPurchares::Awake() {
 }
 
 void CategoryPurchares::Start() {
+  // A new run starts on day 1 in the house: what an earlier run bought is not restored unless
+  // bought again. (The menu's catalogue has no shop window and leaves the store alone.)
+  if (_pc && GameSessionData::CurrentDay == GameSessionData::Day1) GamePrefs::ClearShopCategoryProduct(_categoryName.key);
   if (auto* restore = _purchaseRestore.Get())
     restore->Restore(*this);
   else
@@ -189,6 +193,8 @@ void CategoryPurchares::BlockCategory() {
 
 void CategoryPurchares::OnBuyProductSuccsess(PurchasePC& offer) {
   Unsubscribe();
+  // The restore of a later day gives back the offer bought, not the category's first one.
+  GamePrefs::SaveShopCategoryProduct(_categoryName.key, offer.IDProduct());
   if (_canToBuyEveryDay) _lastPurchaseDay = GameSessionData::CurrentDay;
   for (auto& ref : _purchases)
     if (auto* o = ref.Get()) o->SetProductDataInShop(*this);
@@ -221,9 +227,58 @@ void CategoryPurchares::OnShown() {
 
 // ---- Shop window ----
 
+void PCShopUI::Awake() {
+  SceneController* controller = _sceneController.Get();
+  if (!controller) {
+    np::Log::Error("PCShopUI on \"", gameObject().name(), "\": no _sceneController; the panel hides at once");
+    if (!_shown) gameObject().SetActive(false);
+    return;
+  }
+  controller->AfterShowedLoader.Subscribe(this, &PCShopUI::OnAfterShowedLoader);
+  _subscribed = true;
+}
+
+void PCShopUI::Unsubscribe() {
+  if (SceneController* controller = _sceneController.Get(); controller && _subscribed)
+    controller->AfterShowedLoader.Unsubscribe(this, &PCShopUI::OnAfterShowedLoader);
+  _subscribed = false;
+}
+
+void PCShopUI::OnDestroy() { Unsubscribe(); }
+
+void PCShopUI::OnAfterShowedLoader() {
+  Unsubscribe();
+  // A shop opened under the starting panel stays open: its player is paused until it closes.
+  if (!_shown) gameObject().SetActive(false);
+}
+
+void PCShopUI::Show() {
+  _shown = true;
+  gameObject().SetActive(true);
+}
+
+void PCShopUI::Close() {
+  _shown = false;
+  gameObject().SetActive(false);
+}
+
 void PCUserInterface::Awake() {
   _audioSource = GetComponent<np::AudioSource>();
-  if (auto* window = _window.Get()) window->SetActive(false);
+  if (auto* window = _window.Get()) {
+    _shopUI = window->GetComponent<PCShopUI>();
+    if (!_shopUI) window->SetActive(false);
+  }
+}
+
+void PCUserInterface::ShowWindow(bool shown) {
+  if (auto* panel = _shopUI.Get()) {
+    if (shown)
+      panel->Show();
+    else
+      panel->Close();
+  } else if (auto* window = _window.Get()) {
+    window->SetActive(shown);
+  }
 }
 
 void PCUserInterface::Play(const np::AssetRef<np::AudioClip>& clip) {
@@ -233,7 +288,7 @@ void PCUserInterface::Play(const np::AssetRef<np::AudioClip>& clip) {
 void PCUserInterface::Show() {
   if (_isOpen) return;
   _isOpen = true;
-  if (auto* window = _window.Get()) window->SetActive(true);
+  ShowWindow(true);
   if (auto* pauser = _nervousSystemPlayer.Get()) pauser->SetPausePlayerState(true);
   CategoryPurchares* first = _shown.Get();
   if (!first)
@@ -250,7 +305,7 @@ void PCUserInterface::Close() {
     _wasOrder = false;
     DoorBallPlay();
   }
-  if (auto* window = _window.Get()) window->SetActive(false);
+  ShowWindow(false);
   if (auto* pauser = _nervousSystemPlayer.Get()) pauser->SetPausePlayerState(false);
   CanvasDisplayChange.Raise(false);
 }
@@ -311,6 +366,10 @@ NP_REGISTER(CategoryPurchares, Component) {
       .Field("_canToBuyEveryDay", &CategoryPurchares::_canToBuyEveryDay)
       .Field("_pc", &CategoryPurchares::_pc)
       .Field("_panel", &CategoryPurchares::_panel);
+}
+NP_REGISTER(PCShopUI, Component) {
+  type.Field("_sceneController", &PCShopUI::_sceneController);
+  type.Operation("Show", &PCShopUI::Show).Operation("Close", &PCShopUI::Close);
 }
 NP_REGISTER(PCUserInterface, Component) {
   type.Field("_walletPlayer", &PCUserInterface::_walletPlayer)

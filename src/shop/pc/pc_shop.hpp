@@ -25,6 +25,8 @@ class BoxSpawnPoint;
 class CategoryPurchares;
 class DayOpenTips;
 class IPlayerPauser;
+class PCShopUI;
+class SceneController;
 class ShopParcel;
 class StorePlace;
 class WalletPlayer;
@@ -158,6 +160,27 @@ class CategoryPurchares : public np::Component, public IProductCategory {
   bool _hasSpotPosition = false;
 };
 
+// The shop window's panel. It stays up while the scene's starting panel covers it, so that its
+// offers are made and laid out before the first opening, and hides itself once that panel has
+// been shown; from then on the shop shows and closes it.
+class PCShopUI : public np::Component {
+ public:
+  np::Ref<SceneController> _sceneController;
+
+  void Show();
+  void Close();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void OnAfterShowedLoader();
+  void Unsubscribe();
+  bool _subscribed = false;
+  bool _shown = false;  // shown by the shop: the end of the starting panel leaves it up
+};
+
 // The shop window on the computer.
 class PCUserInterface : public np::Component {
  public:
@@ -168,7 +191,8 @@ class PCUserInterface : public np::Component {
   np::AssetRef<np::AudioClip> _doorBellSound;
   np::AssetRef<np::AudioClip> _buySound;
   np::Ref<IPlayerPauser> _nervousSystemPlayer;
-  np::Ref<np::GameObject> _window;  // the window's canvas object, shown while the shop is open
+  np::Ref<np::GameObject> _window;  // the window's canvas object, shown while the shop is open (through
+                                    // its PCShopUI when it has one)
   std::vector<np::Ref<CategoryPurchares>> _categories;  // in tab order
 
   nightpaw::StorePlace* StorePlace() const { return _storePlace.Get(); }
@@ -188,7 +212,9 @@ class PCUserInterface : public np::Component {
 
  private:
   void Play(const np::AssetRef<np::AudioClip>& clip);
+  void ShowWindow(bool shown);
   np::Ref<np::AudioSource> _audioSource;
+  np::Ref<PCShopUI> _shopUI;
   np::Ref<CategoryPurchares> _shown;
   bool _wasOrder = false;
   bool _isOpen = false;
