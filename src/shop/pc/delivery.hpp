@@ -35,6 +35,11 @@ class ShopParcel : public ClosedBox, public IProductParcel {
   np::Ref<PromptInfoGenerator> _announcer;
 };
 
+// The parcels of the bowl and of the dry food: delivered and unpacked as any parcel, each its own
+// kind of box.
+class BowlPackItem : public ShopParcel {};
+class CatFoodPackItem : public ShopParcel {};
+
 // The delivery area by the front door.
 class StorePlace : public np::Component {
  public:
