@@ -156,6 +156,14 @@ TEST_F(Walkthrough, OnTheThirdDayThePetIsLetOffTheHallFedPlaysWithTheMouseAndSle
   EXPECT_EQ(SavedDay(), 4) << run.output;
 }
 
+TEST_F(Walkthrough, TheWindUpMouseLetGoTowardsTheTreeHaltsInTheStopperInFrontOfIt) {
+  // The second day can be chosen once reached; the first day bought the mouse.
+  Write("prefs.json", R"({"format": 1, "values": {"saved_day": 2, "shop_toy": 2}})");
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/mouse_stopper.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
 TEST_F(Walkthrough, TheFirstWayDownTheCellarStairsKnocksOnce) {
   const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/cellar_knock.walk\"");
   ASSERT_EQ(run.status, 0) << run.output;
