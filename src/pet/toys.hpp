@@ -1,7 +1,7 @@
 // The pet's toys: a ball thrown from the hand and a wind-up mouse that drives off by itself (only
 // on the ground floor). A toy that lands calls the pet to a game of chase; the toy searcher runs the
-// game. Ball zones make a throw from inside them fly farther, mouse stoppers halt a driving mouse
-// (those are in days/toy_stoppers.hpp); a toy can also hang still as a scare until the player walks by.
+// game. Ball zones make a throw from inside them fly farther, mouse stoppers (days/toy_stoppers)
+// halt a driving mouse; a toy can also hang still as a scare until the player walks by.
 #pragma once
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_source.hpp"

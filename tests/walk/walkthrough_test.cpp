@@ -156,7 +156,7 @@ TEST_F(Walkthrough, OnTheThirdDayThePetIsLetOffTheHallFedPlaysWithTheMouseAndSle
   EXPECT_EQ(SavedDay(), 4) << run.output;
 }
 
-TEST_F(Walkthrough, TheWindUpMouseLetGoTowardsTheTreeHaltsInTheStopperInFrontOfIt) {
+TEST_F(Walkthrough, TheWindUpMouseLetGoTowardsTheBackDoorHaltsInTheStopperAtThatEndOfTheRoom) {
   // The second day can be chosen once reached; the first day bought the mouse.
   Write("prefs.json", R"({"format": 1, "values": {"saved_day": 2, "shop_toy": 2}})");
   const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/mouse_stopper.walk\"");
