@@ -140,11 +140,23 @@ void ToyMouseItem::BreakEffect() {
 void ToyMouseItem::OnPlayMode(int level) {
   if (level != 1 && !_IsRunMode) return;
   _IsRunMode = false;
-  StartRoutine(Drive(_distanceMove));
+  StartDrive(_distanceMove);
   _distanceMove = 1;
 }
 
-void ToyMouseItem::MorePlay(np::Vec3) { StartRoutine(Drive(1)); }
+void ToyMouseItem::MorePlay(np::Vec3) { StartDrive(1); }
+
+// One drive at a time: a new one replaces a drive still under way.
+void ToyMouseItem::StartDrive(float distance) {
+  StopRoutine(_drive);
+  _drive = StartRoutine(Drive(distance));
+}
+
+void ToyMouseItem::StopDrive() {
+  StopRoutine(_drive);
+  _drive = {};
+  Stop();
+}
 
 void ToyMouseItem::RunMode() {
   _IsRunMode = true;
@@ -365,50 +377,59 @@ np::Routine CatToySearcher::RunAgainAtEndOfFrame() {
 
 // ---- Toy zones and the scare -----------------------------------------------------------------
 
-void ToyActivationTrigger::Start() {
-  if (DayRemove == 0) np::Log::Error("ToyActivationTrigger: " + gameObject().name() + ": the removal day is 0; set DayRemove in the scene");
+void ToyTriggerController::Start() {
+  if (DayRemove == 0)
+    np::Log::Error(gameObject().name() + ": the removal day of the toy zone is 0; set DayRemove in the scene");
   if (GameSessionData::CurrentDay >= DayRemove) {
     DiactivateTrigger();
     return;
   }
   if (auto* toy = _toyItem.Get(); toy && toy->gameObject().activeInHierarchy()) {
-    CheckToyItem(toy);
+    TakeToy(toy);
     return;
   }
   _toyItem.Reset();
   if (auto* observer = _toyItemObserver.Get()) {
     if (auto* announced = dynamic_cast<ToyItem*>(observer->SpawnedItem())) {
-      CheckToyItem(announced);
+      TakeToy(announced);
       return;
     }
-    observer->ItemSpawnedInScene.Subscribe(this, &ToyActivationTrigger::OnToyAnnounced);
+    observer->ItemSpawnedInScene.Subscribe(this, &ToyTriggerController::OnToyAnnounced);
     _listening = true;
   }
 }
 
-void ToyActivationTrigger::OnToyAnnounced(Item& item, bool) {
-  if (auto* observer = _toyItemObserver.Get()) observer->ItemSpawnedInScene.Unsubscribe(this, &ToyActivationTrigger::OnToyAnnounced);
+void ToyTriggerController::OnToyAnnounced(Item& item, bool) {
+  if (auto* observer = _toyItemObserver.Get()) observer->ItemSpawnedInScene.Unsubscribe(this, &ToyTriggerController::OnToyAnnounced);
   _listening = false;
-  CheckToyItem(item.GetComponent<ToyItem>());
+  TakeToy(item.GetComponent<ToyItem>());
 }
 
-void ToyActivationTrigger::CheckToyItem(ToyItem* toy) {
-  // A mouse is no ball, and a retired ball plays no more: either way the zone has nothing to do.
-  if (!dynamic_cast<ToyBallItem*>(toy) || toy->ToyIsDiactivate) {
+void ToyTriggerController::TakeToy(ToyItem* toy) {
+  // A toy of another kind, or one already retired, leaves the zone nothing to do.
+  if (!toy || !CheckToyItem(toy) || toy->ToyIsDiactivate) {
     DiactivateTrigger();
     return;
   }
-  if (_watching) return;  // the zone keeps the first ball it was given
+  if (_watching) return;  // the zone keeps the first toy it was given
   _toyItem = toy;
-  toy->ToyHasBeenUsed.Subscribe(this, &ToyActivationTrigger::DiactivateTrigger);
+  toy->ToyHasBeenUsed.Subscribe(this, &ToyTriggerController::OnToyUsed);
   _watching = true;
 }
 
-void ToyActivationTrigger::OnDestroy() {
-  if (auto* toy = _toyItem.Get(); toy && _watching) toy->ToyHasBeenUsed.Unsubscribe(this, &ToyActivationTrigger::DiactivateTrigger);
-  if (auto* observer = _toyItemObserver.Get(); observer && _listening)
-    observer->ItemSpawnedInScene.Unsubscribe(this, &ToyActivationTrigger::OnToyAnnounced);
+void ToyTriggerController::OnToyUsed() {
+  if (auto* toy = _toyItem.Get()) toy->ToyHasBeenUsed.Unsubscribe(this, &ToyTriggerController::OnToyUsed);
+  _watching = false;
+  DiactivateTrigger();
 }
+
+void ToyTriggerController::OnDestroy() {
+  if (auto* toy = _toyItem.Get(); toy && _watching) toy->ToyHasBeenUsed.Unsubscribe(this, &ToyTriggerController::OnToyUsed);
+  if (auto* observer = _toyItemObserver.Get(); observer && _listening)
+    observer->ItemSpawnedInScene.Unsubscribe(this, &ToyTriggerController::OnToyAnnounced);
+}
+
+bool ToyActivationTrigger::CheckToyItem(ToyItem* toy) { return dynamic_cast<ToyBallItem*>(toy) != nullptr; }
 
 void ToyActivationTrigger::DiactivateTrigger() {
   gameObject().SetActive(false);
@@ -495,11 +516,12 @@ NP_REGISTER(CatToySearcher, CatSearcher) {
       .Field("_toyItemObserver", &CatToySearcher::_toyItemObserver)
       .Field("_playCounter", &CatToySearcher::_playCounter);
 }
-NP_REGISTER(ToyActivationTrigger, Component) {
-  type.Field("DayRemove", &ToyActivationTrigger::DayRemove)
-      .Field("_toyItem", &ToyActivationTrigger::_toyItem)
-      .Field("_toyItemObserver", &ToyActivationTrigger::_toyItemObserver);
+NP_REGISTER_ABSTRACT(ToyTriggerController, Component) {
+  type.Field("DayRemove", &ToyTriggerController::DayRemove)
+      .Field("_toyItem", &ToyTriggerController::_toyItem)
+      .Field("_toyItemObserver", &ToyTriggerController::_toyItemObserver);
 }
+NP_REGISTER(ToyActivationTrigger, ToyTriggerController) {}
 NP_REGISTER(ToyScreamerPoint, Component) {
   type.Field("_dayNumber", &ToyScreamerPoint::_dayNumber)
       .Field("_toyItem", &ToyScreamerPoint::_toyItem)

@@ -1,7 +1,7 @@
 // The pet's toys: a ball thrown from the hand and a wind-up mouse that drives off by itself (only
 // on the ground floor). A toy that lands calls the pet to a game of chase; the toy searcher runs the
-// game. Ball zones make a throw from inside them fly farther; a toy can also hang still as a scare
-// until the player walks by.
+// game. Ball zones make a throw from inside them fly farther, mouse stoppers (days/toy_stoppers)
+// halt a driving mouse; a toy can also hang still as a scare until the player walks by.
 #pragma once
 #include "engine/audio/audio_clip.hpp"
 #include "engine/audio/audio_source.hpp"
@@ -109,14 +109,19 @@ class ToyMouseItem : public ToyItem {
   // The mouse keeps the wind-up sound on its own object.
   void SetData(const PackData&) override {}
   bool IsMoving() const { return _mouseIsMove; }
+  // Stopped where it drives (a mouse stopper): the drive ends without calling the pet, and the
+  // player can take the mouse again.
+  void StopDrive();
 
  protected:
   void Awake() override;
 
  private:
+  void StartDrive(float distance);
   np::Routine Drive(float distance);
   void Pause();
   void Stop();
+  np::RoutineHandle _drive;
   np::Ref<np::NavMeshAgent> _agent;
   float _sqrtStopDistanse = 0;
   bool _mouseIsMove = false;
@@ -158,19 +163,20 @@ class CatToySearcher : public CatSearcher {
   bool _waitingToy = false;
 };
 
-// A zone where a ball thrown from inside flies with its play force (a ball zone); it goes once its
-// toy has retired.
-class ToyActivationTrigger : public np::Component {
+// A toy zone: it waits for the toy that is bought or restored; a toy of another kind removes it, and
+// it goes once its own toy has retired, or from its removal day on.
+class ToyTriggerController : public np::Component {
  public:
   int DayRemove = 0;
   np::Ref<ToyItem> _toyItem;
   np::Ref<IItemSpawnAnnouncer> _toyItemObserver;
 
-  // A toy came into the house: a ball is this zone's; any other kind removes the zone.
-  void CheckToyItem(ToyItem* toy);
-  void DiactivateTrigger();
-  void OnTriggerEnter(np::Collider& other) override;
-  void OnTriggerExit(np::Collider& other) override;
+  // Whether the toy is of this zone's kind.
+  virtual bool CheckToyItem(ToyItem* toy) = 0;
+  virtual void DiactivateTrigger() = 0;
+  // A toy came into the house.
+  void TakeToy(ToyItem* toy);
+  ToyItem* ZoneToy() const { return _watching ? _toyItem.Get() : nullptr; }
 
  protected:
   void Start() override;
@@ -178,8 +184,18 @@ class ToyActivationTrigger : public np::Component {
 
  private:
   void OnToyAnnounced(Item& item, bool fromBox);
+  void OnToyUsed();
   bool _listening = false;
   bool _watching = false;
+};
+
+// A ball zone: a ball thrown from inside flies with its play force.
+class ToyActivationTrigger : public ToyTriggerController {
+ public:
+  bool CheckToyItem(ToyItem* toy) override;
+  void DiactivateTrigger() override;
+  void OnTriggerEnter(np::Collider& other) override;
+  void OnTriggerExit(np::Collider& other) override;
 };
 
 // The toy hangs still at this point until the player sets off the trigger: then it shoots out.

@@ -29,9 +29,9 @@ class NavigationTest : public WorldTest {
   }
   // A 20 m square floor, top at y = 0.
   void Floor() { Box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20)); }
-  // A wall along X at z = 0 from x = -10 to 10, with a 1.2 m doorway centred on x = doorX.
-  void WallWithDoorway(float doorX) {
-    const float left = doorX - 0.6f, right = doorX + 0.6f;
+  // A wall along X at z = 0 from x = -10 to 10, with a doorway (1.2 m unless told) centred on x = doorX.
+  void WallWithDoorway(float doorX, float width = 1.2f) {
+    const float left = doorX - width / 2, right = doorX + width / 2;
     Box("WallLeft", Vec3((-10 + left) / 2, 1.25f, 0), Vec3(left + 10, 2.5f, 0.3f));
     Box("WallRight", Vec3((right + 10) / 2, 1.25f, 0), Vec3(10 - right, 2.5f, 0.3f));
   }
@@ -286,6 +286,39 @@ TEST_F(NavigationTest, AgentsSteerAroundEachOther) {
   EXPECT_LT(b->remainingDistance(), 0.3f);
   EXPECT_GT(closest, (a->_radius + b->_radius) * 0.7f);
 }
+
+// A cat-sized agent walks a narrow passage past another that stands in it (a cat looking about
+// by a doorway). Keeping apart from the other may slow it, never hold it off: the push away never
+// outweighs a walk, whether the walker steers around others or follows its path alone.
+class PassageTest : public NavigationTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PassageTest, AnAgentWalksPastAnotherStandingInANarrowPassage) {
+  Floor();
+  Box("WallWest", Vec3(-0.65f, 1.25f, 0), Vec3(0.3f, 2.5f, 8));
+  Box("WallEast", Vec3(0.65f, 1.25f, 0), Vec3(0.3f, 2.5f, 8));
+  NavMeshSurface* surface = Surface();
+  surface->_agentRadius = 0.2f;
+  ASSERT_TRUE(surface->Build());
+  NavMeshAgent* walker = Agent("Walker", Vec3(0, 0, -3.5f));
+  NavMeshAgent* standing = Agent("Standing", Vec3(-0.25f, 0, 0));
+  for (NavMeshAgent* a : {walker, standing}) {
+    a->_radius = 0.2f;
+    a->_height = 0.4f;
+    a->_speed = 1.0f;
+    a->_acceleration = 20;
+    a->_stoppingDistance = 0.15f;
+  }
+  walker->_obstacleAvoidance = GetParam();
+  for (NavMeshAgent* a : {walker, standing}) {  // placed again with these settings
+    a->SetEnabled(false);
+    a->SetEnabled(true);
+  }
+  ASSERT_TRUE(walker->SetDestination(Vec3(0, 0, 3.5f)));
+  world.StepUntil([&] { return walker->remainingDistance() < 0.2f; }, 60 * 20);
+  EXPECT_LT(walker->remainingDistance(), 0.3f) << "held off at z " << walker->transform().position().z;
+}
+
+INSTANTIATE_TEST_SUITE_P(Navigation, PassageTest, ::testing::Bool());
 
 // A small house for the baked-mesh tests: a floor, a wall with a 5 m opening at its east end, a
 // trigger zone (not walkable geometry) and a door in the opening that carves the mesh.

@@ -17,6 +17,7 @@
 #include "session/game_session_data.hpp"
 #include "support/four_days.hpp"
 #include "support/game_test.hpp"
+#include "support/item_announcer.hpp"
 
 namespace nightpaw {
 namespace {
@@ -27,16 +28,7 @@ class Day : public np::Component, public IDayNumber {
   int DayNum() const override { return number; }
 };
 
-// The announcer as an observer that a test drives by hand.
-class Announcer : public np::Component, public IItemSpawnAnnouncer {
- public:
-  Item* SpawnedItem() const override { return last.Get(); }
-  void Announce(Item& item) {
-    last = &item;
-    ItemSpawnedInScene.Raise(item, false);
-  }
-  np::Ref<Item> last;
-};
+using test::Announcer;
 
 class PetRestoreTest : public test::GameTest {
  protected:

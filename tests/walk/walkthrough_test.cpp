@@ -158,14 +158,20 @@ TEST_F(Walkthrough, OnTheSecondDayTheBoughtWhiteCatIsFedLetInAndPutToBed) {
 }
 
 TEST_F(Walkthrough, OnTheThirdDayThePetIsLetOffTheHallFedPlaysWithTheMouseAndSleeps) {
-  GTEST_SKIP() << "since the bedroom door slams behind a player coming back in, the pet does not reach its "
-                  "lounger on this run and the bed refuses: to be mended";
   // The third day can be chosen once reached; the first day bought the white cat and the mouse.
   Write("prefs.json", R"({"format": 1, "values": {"saved_day": 3, "cattype": 2, "shop_toy": 2}})");
   const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/pet_third_day.walk\"");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
   EXPECT_EQ(SavedDay(), 4) << run.output;
+}
+
+TEST_F(Walkthrough, TheWindUpMouseLetGoTowardsTheBackDoorHaltsInTheStopperAtThatEndOfTheRoom) {
+  // The second day can be chosen once reached; the first day bought the mouse.
+  Write("prefs.json", R"({"format": 1, "values": {"saved_day": 2, "shop_toy": 2}})");
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/mouse_stopper.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
 }
 
 TEST_F(Walkthrough, TheFirstWayDownTheCellarStairsKnocksOnce) {

@@ -269,8 +269,6 @@ NP_REGISTER(ClosedBox, DisposableItem) {
       .Field("_eyesPlayer", &ClosedBox::_eyesPlayer)
       .Operation("OnExitRoom", &ClosedBox::OnExitRoom);
 }
-NP_REGISTER(BowlPackItem, ClosedBox) {}
-NP_REGISTER(CatFoodPackItem, ClosedBox) {}
 NP_REGISTER(CatCloseBox, ClosedBox) { type.Field("_catObject", &CatCloseBox::_catObject); }
 NP_REGISTER(OpenBoxSurprice, Component) {}
 NP_REGISTER(ClosedBoxRender, Component) {}

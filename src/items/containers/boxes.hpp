@@ -53,8 +53,6 @@ class ClosedBox : public DisposableItem {
   bool _isEmpty = false;
 };
 
-class BowlPackItem : public ClosedBox {};
-class CatFoodPackItem : public ClosedBox {};
 // The pet's parcel: the pet itself (already in the scene) comes out of it.
 class CatCloseBox : public ClosedBox {
  public:

@@ -223,6 +223,8 @@ void EnergylBoxSpawnPoint::OnDestroy() {
 
 using namespace nightpaw;
 NP_REGISTER(ShopParcel, ClosedBox) {}
+NP_REGISTER(BowlPackItem, ShopParcel) {}
+NP_REGISTER(CatFoodPackItem, ShopParcel) {}
 NP_REGISTER(StorePlace, Component) {
   type.Field("_eyesPlayer", &StorePlace::_eyesPlayer)
       .Field("_gameController", &StorePlace::_gameController)

@@ -41,6 +41,11 @@ class ShopParcel : public ClosedBox, public IProductParcel {
   bool _replacedByItem = false;
 };
 
+// The parcels of the bowl and of the dry food: delivered and unpacked as any parcel, each its own
+// kind of box.
+class BowlPackItem : public ShopParcel {};
+class CatFoodPackItem : public ShopParcel {};
+
 // The delivery area by the front door.
 class StorePlace : public np::Component {
  public:

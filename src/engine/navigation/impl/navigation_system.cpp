@@ -719,7 +719,10 @@ bool NavigationSystem::Place(AgentState& s, Vec3 position) {
   params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
   if (a._obstacleAvoidance) params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
   params.obstacleAvoidanceType = 0;
-  params.separationWeight = 2;
+  // The push away from neighbours (within the query range, 12 radii) is at most this many metres a
+  // second: less than any walk, so an agent standing in a passage slows a walker past it and never
+  // holds it off for good.
+  params.separationWeight = 0.5f;
   s.crowdIndex = crowd_->addAgent(&p.x, &params);
   if (s.crowdIndex < 0) {
     Log::Warning("Navigation: no room for the agent on \"", a.gameObject().name(), "\" (", kMaxAgents, " at most)");
