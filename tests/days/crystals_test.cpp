@@ -5,8 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "days/crystals.hpp"
+#include "days/missions.hpp"
 #include "days/triggers.hpp"
 #include "days/world_utilities.hpp"
+#include "enemies/cat_enemy.hpp"
+#include "enemies/patrol.hpp"
+#include "engine/navigation/nav_mesh_agent.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/physics/physics.hpp"
+#include "player/fps_controller_player.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/navigation/nav_mesh.hpp"
@@ -22,6 +29,9 @@ namespace {
 class CrystalChainTest : public test::GameTest {
  protected:
   void SetUp() override {
+    rocks.clear();
+    shards.clear();
+    pedestals.clear();
     GameSessionData::CurrentDay = 4;
     ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
     world.Step();
@@ -61,6 +71,13 @@ class CrystalChainTest : public test::GameTest {
   }
   np::Vec3 Anchor(const std::string& name) {
     return world.activeScene().Find("House/Underground/Anchors/" + name)->transform().position();
+  }
+  void PlacePlayerAt(np::Vec3 p) {
+    np::GameObject* marker = world.CreateObject("marker");
+    marker->transform().SetPosition(p + np::Vec3(0, 0.05f, 0));
+    brain->GetFPSControllerPlayer()->PortingPlayer(marker, true);
+    np::Destroy(marker);
+    world.Step();
   }
   bool CatCanWalk(const std::string& from, const std::string& to) {
     np::NavMeshPath path;
@@ -145,6 +162,81 @@ TEST_F(CrystalChainTest, TheBlueCrystalOnItsPedestalLiftsTheGridAndOpensTheCatsW
   EXPECT_NEAR(grid->transform().position().y, Anchor("GridOpen").y, 0.05f);
   world.Step();
   EXPECT_TRUE(CatCanWalk("GridWatch", "GridFront")) << "lifted, the grid lets the cat through";
+}
+
+TEST_F(CrystalChainTest, TheRopeOnItsPostTearsForTheCatOnlyAndThrowsTheBlueCrystalDownAsTheGridShuts) {
+  GameSessionData::CurrentValueDifficulty = GameSessionData::GhostMode;  // the cat answers its call but never pounces
+  for (int i = 0; i < 3; ++i) BreakRock(i);
+  ritualTrigger->PlayerInTrigger(*brain);
+  world.Step();
+  for (int i = 0; i < 3; ++i) SetShard(i, i);
+  world.StepSeconds(4);
+  auto* post = Find<RopePedestalTaker>("Underground/RopePost");
+  ASSERT_NE(post, nullptr);
+  auto* rope = Find<RopeItem>("Underground/CoiledRope");
+  Hold(*rope);
+  EXPECT_FALSE(post->GetComponent<np::Collider>()->enabled()) << "the post waits for the blue crystal";
+  Hold(*blue);
+  ASSERT_TRUE(Find<CrystalPedestalTaker>("Underground/BluePedestal")->TryUseItemHandPlayer(hand));
+  world.StepSeconds(4);
+  ASSERT_TRUE(grid->IsOpen());
+  auto* cat = world.activeScene().Find("Enemies/UndergroundCat/Cat")->GetComponent<CatEmemy>();
+  ASSERT_NE(cat, nullptr);
+  cat->ActivateCat();
+  world.Step();
+  Hold(*rope);
+  ASSERT_TRUE(post->TryUseItemHandPlayer(hand));
+  world.Step();
+  EXPECT_EQ(hand->GetItemInHand(), nullptr) << "the rope is tied";
+  TautRope* taut = post->TautRopeMade();
+  ASSERT_NE(taut, nullptr);
+  const np::Vec3 at = taut->transform().TransformPoint(np::Vec3(1.2f, 0, 0));
+  // The player walks through it: nothing.
+  PlacePlayerAt(at - np::Vec3(0, 0.5f, 0));
+  world.StepSeconds(0.5);
+  EXPECT_NE(post->TautRopeMade(), nullptr);
+  // The cat called to it runs into it: it tears, the blue crystal falls and the grid shuts.
+  PlacePlayerAt(Anchor("RopePostFront"));
+  ASSERT_TRUE(world.StepUntil([&] { return post->TautRopeMade() == nullptr; }, 60 * 20)) << "the cat tears the rope";
+  EXPECT_TRUE(Find<ObjectMover>("Underground/Grid")->IsProcess()) << "the grid comes down";
+  world.StepSeconds(8);
+  world.StepSeconds(1);
+  EXPECT_EQ(Find<ObjectMover>("Underground/Grid"), nullptr) << "shut again, the grid moves no more";
+  EXPECT_NEAR(world.activeScene().Find("Underground/Grid")->transform().position().y, Anchor("Grid").y, 0.05f);
+  EXPECT_FALSE(CatCanWalk("GridWatch", "GridFront")) << "the way is shut again";
+  EXPECT_EQ(Find<BlueCrystalItem>("BlueCrystal"), nullptr) << "shattered";
+  EXPECT_TRUE(world.activeScene().Find("Enemies/UndergroundCat/Route/WestHall")->GetComponent<PatrolPoint>()->PointIsAvailable())
+      << "the cat's route has changed";
+}
+
+TEST_F(CrystalChainTest, TheClawsRockKillsTheCatAndTheBlackCrystalOnItsPedestalLoadsTheMissionsEnding) {
+  struct Case {
+    MissionType mission;
+    const char* ending;
+  };
+  for (const Case c : {Case{MissionType::Halloween, "UndergroundFinalScene7"}, Case{MissionType::XMas2, "UndergroundFinalSceneXMas2_8"}}) {
+    SCOPED_TRACE(c.ending);
+    if (c.mission == MissionType::XMas2) SetUp();
+    world.activeScene().Find("Days/Day4/Portal")->GetComponent<UndergroundPortalController>()->LaunchMission(c.mission);
+    world.Step();
+    auto* cat = world.activeScene().Find("Enemies/UndergroundCat/Cat")->GetComponent<CatEmemy>();
+    np::GameObject* black = world.activeScene().Find("Underground/BlackCrystal");
+    ASSERT_TRUE(cat && black);
+    EXPECT_FALSE(black->activeSelf()) << "hidden while the cat lives";
+    auto* button = Find<Game3DButton>("Underground/ClawButton");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->TryUseItemHandPlayer(hand));
+    ASSERT_TRUE(world.StepUntil([&] { return world.activeScene().Find("Underground/MainCrystal") == nullptr; }, 60 * 5))
+        << "the claw's rock smashes the main crystal";
+    EXPECT_TRUE(cat->IsKilled());
+    ASSERT_TRUE(black->activeSelf()) << "shown once the cat is dead";
+    auto* crystal = black->GetComponent<BlackCrystalItem>();
+    EXPECT_FALSE(crystal->IsBlocked());
+    Hold(*crystal);
+    ASSERT_TRUE(Find<BlackCrystalPedestalTaker>("Underground/BlackPedestal")->TryUseItemHandPlayer(hand));
+    ASSERT_TRUE(world.StepUntil([&] { return np::SceneManager::Get().activeSceneName() == c.ending; }, 60 * 20))
+        << "the hatch opens and the ending loads";
+  }
 }
 
 }  // namespace

@@ -1030,6 +1030,51 @@ def grid_door():
     return m
 
 
+def taut_rope():
+    """The rope stretched along +x from its knot at the origin, 2.4 m, sagging a little."""
+    m = ml.Mesh(1)
+    path = [(2.4 * k / 10, -0.05 * math.sin(math.pi * k / 10), 0) for k in range(11)]
+    m.add(ml.sweep([(0.012, 0), (0, 0.012), (-0.012, 0), (0, -0.012), (0.012, 0)], path, up=(0, 0, 1)))
+    return m
+
+
+def rope_post():
+    """A wooden post driven into the floor with an iron ring at y 0.5 (slot 1) for a rope."""
+    m = ml.Mesh(2)
+    m.add(ml.lathe([(0.09, 0), (0.08, 1.4), (0.05, 1.5), (0, 1.52)], 8))
+    m.add(torus(0.1, 0.015, 12, 5), (0, 0.5, 0), slot=1)
+    return m
+
+
+def main_crystal():
+    """The main crystal of the ritual hall: a tall cluster 1.9 m high (slot 0), on a ring of rubble (slot 1)."""
+    m = ml.Mesh(2)
+    m.add(_crystal(0.16, 1.4, 0.45, 6))
+    for k, (x, z, h, roll) in enumerate([(0.2, 0.05, 0.8, -18), (-0.18, 0.1, 0.95, 20), (0.02, -0.2, 0.7, 14),
+                                         (0.05, 0.22, 0.6, -25)]):
+        m.add(_crystal(0.08, h, 0.22), (x, 0, z), roll=roll, yaw=k * 70)
+    for k in range(7):
+        a = math.radians(k * 360 / 7)
+        m.add(ml.lathe([(0, 0), (0.1, 0.01), (0.11, 0.07), (0.05, 0.13), (0, 0.14)], 6), (0.42 * math.cos(a), 0, 0.42 * math.sin(a)),
+              slot=1)
+    return m
+
+
+def claw():
+    """The scrap claw hanging over the main crystal: its hub and cable (slot 0); its jaws are objects of their own."""
+    m = ml.Mesh(1)
+    m.add(ml.lathe([(0, 0), (0.16, 0), (0.16, 0.12), (0.04, 0.2), (0.02, 0.2), (0.02, 0.6), (0, 0.6)], 10))
+    return m
+
+
+def claw_jaw():
+    """One jaw of the claw: a bent iron finger hanging from y 0 down to -0.5, hooked inwards (−x)."""
+    m = ml.Mesh(1)
+    m.add(ml.sweep([(0.025, -0.02), (0.025, 0.02), (-0.025, 0.02), (-0.025, -0.02), (0.025, -0.02)],
+                   [(0.12, 0, 0), (0.2, -0.2, 0), (0.18, -0.42, 0), (0.06, -0.52, 0)], up=(0, 0, 1)))
+    return m
+
+
 # name: (shape, materials, collider size or None, what it is)
 ITEMS = {
     "bowl": (bowl, ["porcelain"], None, "the cat's bowl"),
@@ -1109,4 +1154,9 @@ ITEMS = {
     "blue_crystal": (blue_crystal, ["crystal_blue"], None, "the blue crystal"),
     "crystal_pedestal": (crystal_pedestal, ["stone", "metal_dark"], None, "a crystal pedestal"),
     "grid_door": (grid_door, ["metal_dark"], None, "the iron grid of the underground"),
+    "taut_rope": (taut_rope, ["rope"], None, "the rope stretched across the way"),
+    "rope_post": (rope_post, ["wood_dark", "metal_dark"], None, "the rope post"),
+    "main_crystal": (main_crystal, ["crystal_blue", "stone"], None, "the main crystal"),
+    "claw": (claw, ["metal_dark"], None, "the scrap claw"),
+    "claw_jaw": (claw_jaw, ["metal_dark"], None, "a jaw of the scrap claw"),
 }
