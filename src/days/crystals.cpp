@@ -16,6 +16,7 @@
 #include "engine/render/particles.hpp"
 #include "engine/scene/registry.hpp"
 #include "items/hand/hand_player.hpp"
+#include "player/live_player.hpp"
 #include "session/game_controller.hpp"
 
 namespace nightpaw {
@@ -277,6 +278,25 @@ void MainCrystallDestroyer::Crash(RockCristalCrasher& rock) {
   np::Destroy(gameObject());
 }
 
+void RespawnBehindShutDoor::Awake() {
+  if (auto* mover = _objectMover.Get()) {
+    mover->MovingEnded.Subscribe(this, &RespawnBehindShutDoor::OnMovingEnded);
+    _subscribed = true;
+  }
+}
+
+void RespawnBehindShutDoor::OnDestroy() {
+  if (auto* mover = _objectMover.Get(); mover && _subscribed) mover->MovingEnded.Unsubscribe(this, &RespawnBehindShutDoor::OnMovingEnded);
+}
+
+void RespawnBehindShutDoor::OnMovingEnded() {
+  ObjectMover* mover = _objectMover.Get();
+  if (!mover || mover->IsOpen()) return;
+  mover->MovingEnded.Unsubscribe(this, &RespawnBehindShutDoor::OnMovingEnded);
+  _subscribed = false;
+  if (auto* respawner = _respawnerPlayer.Get()) respawner->SetNewRespawnPoint(&gameObject());
+}
+
 void GrarppleHolder::LetGo(float angle, float speed) {
   if (_isGo) return;
   _isGo = true;
@@ -504,6 +524,9 @@ NP_REGISTER(MainCrystallDestroyer, Component) {
       .Field("_explosionParentPoint", &MainCrystallDestroyer::_explosionParentPoint)
       .Field("_catEmemy", &MainCrystallDestroyer::_catEmemy)
       .Field("_audioClipCatsDeath", &MainCrystallDestroyer::_audioClipCatsDeath);
+}
+NP_REGISTER(RespawnBehindShutDoor, Component) {
+  type.Field("_objectMover", &RespawnBehindShutDoor::_objectMover).Field("_respawnerPlayer", &RespawnBehindShutDoor::_respawnerPlayer);
 }
 NP_REGISTER(GrarppleHolder, Component) { type.Field("_isGo", &GrarppleHolder::_isGo); }
 NP_REGISTER(ScrapGrapple, Component) {

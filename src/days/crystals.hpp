@@ -8,13 +8,13 @@
 #include <functional>
 #include <vector>
 
+#include "days/triggers.hpp"
+#include "enemies/alarms.hpp"
+#include "engine/audio/audio_clip.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/scene/field_types.hpp"
 #include "items/breaking/breaking.hpp"
-#include "days/triggers.hpp"
-#include "enemies/alarms.hpp"
-#include "engine/audio/audio_clip.hpp"
 #include "items/core/pick_up_item.hpp"
 #include "session/scene_controller.hpp"
 
@@ -32,6 +32,7 @@ class GameController;
 class GameSceneController;
 class HandPlayer;
 class ObjectMover;
+class RespawnerPlayer;
 class RopePedestalTaker;
 
 // A crystal that a pedestal takes: blocked until its moment; its highlight is the first particle
@@ -255,6 +256,22 @@ class MainCrystallDestroyer : public np::Component {
 
  private:
   bool _crashed = false;
+};
+
+// Once the grid has shut behind the player, a death must not put him back outside it: the respawn
+// point moves to this object, inside the ritual hall.
+class RespawnBehindShutDoor : public np::Component {
+ public:
+  np::Ref<ObjectMover> _objectMover;
+  np::Ref<RespawnerPlayer> _respawnerPlayer;
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void OnMovingEnded();
+  bool _subscribed = false;
 };
 
 // One jaw of the claw: lets go by turning about its Z axis.

@@ -14,6 +14,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics.hpp"
 #include "player/fps_controller_player.hpp"
+#include "player/live_player.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
 #include "engine/navigation/nav_mesh.hpp"
@@ -207,6 +208,8 @@ TEST_F(CrystalChainTest, TheRopeOnItsPostTearsForTheCatOnlyAndThrowsTheBlueCryst
   EXPECT_EQ(Find<BlueCrystalItem>("BlueCrystal"), nullptr) << "shattered";
   EXPECT_TRUE(world.activeScene().Find("Enemies/UndergroundCat/Route/WestHall")->GetComponent<PatrolPoint>()->PointIsAvailable())
       << "the cat's route has changed";
+  EXPECT_EQ(brain->GetComponent<RespawnerPlayer>()->RespawnPosition(), world.activeScene().Find("Underground/RitualRespawn"))
+      << "a death no longer puts the player outside the shut grid";
 }
 
 TEST_F(CrystalChainTest, TheClawsRockKillsTheCatAndTheBlackCrystalOnItsPedestalLoadsTheMissionsEnding) {

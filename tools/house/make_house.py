@@ -970,6 +970,7 @@ def underground(h):
     r.anchor("RopeTrap", (13.3, y, 23.4))
     r.anchor("RopePostFront", (14.0, y, 25.1))
     r.anchor("WestHall", (13.6, y, 17.4))
+    r.anchor("RitualRespawn", (15.5, y, 20.5), 90)
     r.anchor("ExitHatchOpen", (19.3, y + H, 22.5))
     r.anchor("MainCrystal", (18.0, y, 25.2))
     r.anchor("Grid", (18.0, y, 8.0))
