@@ -246,15 +246,21 @@ void BlackCatPathChanger::UnsubscribeRope() {
   if (!_ropeSubscribed) return;
   _ropeSubscribed = false;
   if (auto* rope = _ropePedestalTaker.Get()) rope->RopeWasTaut.Unsubscribe(this, &BlackCatPathChanger::OnRopeWasTaut);
+  if (auto* cat = _catEmemy.Get()) cat->CatKilled.Unsubscribe(this, &BlackCatPathChanger::OnCatKilled);
 }
+
+// With the cat dead for good there is no one left to lure: the rope post is let go at once.
+void BlackCatPathChanger::OnCatKilled() { UnsubscribeRope(); }
 
 void BlackCatPathChanger::OnMovingEnded() {
   ObjectMover* mover = _objectMover.Get();
   if (!mover) return;
   if (mover->IsOpen()) {
-    if (!_ropeSubscribed && _catEmemy)
+    CatEmemy* cat = _catEmemy.Get();
+    if (!_ropeSubscribed && cat && !cat->IsKilled())
       if (auto* rope = _ropePedestalTaker.Get()) {
         rope->RopeWasTaut.Subscribe(this, &BlackCatPathChanger::OnRopeWasTaut);
+        cat->CatKilled.Subscribe(this, &BlackCatPathChanger::OnCatKilled);
         _ropeSubscribed = true;
       }
     return;

@@ -206,6 +206,7 @@ class BlackCatPathChanger : public CatAlarmer {
  private:
   void OnMovingEnded();
   void OnRopeWasTaut();
+  void OnCatKilled();
   void UnsubscribeRope();
   bool _ropeSubscribed = false;
   bool _moverSubscribed = false;

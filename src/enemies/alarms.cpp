@@ -49,3 +49,5 @@ NP_REGISTER(CatAlarmer, Component) {
 }
 NP_REGISTER(TriggerCatAlarmer, CatAlarmer) {}
 NP_REGISTER(EffectorCatAlarmer, CatAlarmer) { type.Field("_effectorUser", &EffectorCatAlarmer::_effectorUser); }
+using nightpaw::IRopeTautNotifier;
+NP_REGISTER_INTERFACE(IRopeTautNotifier) {}

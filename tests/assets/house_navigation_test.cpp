@@ -60,6 +60,15 @@ TEST_F(HouseNavigationTest, PathsJoinTheRoomsTheHouseJoinsAndNoOthers) {
     ASSERT_NE(wall, nullptr);
     wall->SetEnabled(false);
   }
+  // The underground's iron grid stands shut until the blue crystal lifts it; lifted here.
+  {
+    np::NavMeshPath shut;
+    np::NavMesh::CalculatePath(At("Underground/ArrivalPoint"), At("Underground/PetPoint"), shut);
+    EXPECT_NE(shut.status, np::NavMeshPathStatus::Complete) << "the grid stands in the way";
+    auto* grid = Find<np::NavMeshObstacle>("Underground/Grid");
+    ASSERT_NE(grid, nullptr);
+    grid->SetEnabled(false);
+  }
   world.Step();
   struct Case {
     const char* from;

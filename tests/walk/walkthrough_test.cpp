@@ -265,6 +265,13 @@ TEST_F(Walkthrough, OnTheFourthDayTheBombIsMadeFromTheLoftsFireworksAndBlowsTheB
   EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
 }
 
+TEST_F(Walkthrough, OnTheFourthDayThePumpkinOpensThePortalAndTheUndergroundChainEndsInTheUndergroundEnding) {
+  Write("prefs.json", R"({"format": 1, "values": {"saved_day": 4}})");
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/underground.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
 TEST_F(Walkthrough, OnTheSecondDayTheLaundrysPuddleCostsALifeWhileThePowerIsOn) {
   const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/live_puddle.walk\"");
   ASSERT_EQ(run.status, 0) << run.output;

@@ -747,7 +747,15 @@ def loft(h):
     pane(r, "Window", "z", 12, 10.5, y - 0.1, 1.0)
     f = "Furniture"
     r.add(f, box("Crate", (12.8, y + 0.35, 1.2), (0.9, 0.7, 0.7), "cardboard"))
-    r.add(f, box("Closet", (13.5, y + 1.0, 6.5), (0.8, 2.0, 1.4), "wood_dark"))
+    # The closet is hollow, open towards the west where its pick-locked door hangs; the pumpkin of
+    # the last day sits on its low shelf.
+    for name, centre, size in [("ClosetBack", (13.88, 1.0, 6.5), (0.04, 2.0, 1.4)),
+                               ("ClosetSideN", (13.5, 1.0, 5.82), (0.8, 2.0, 0.04)),
+                               ("ClosetSideS", (13.5, 1.0, 7.18), (0.8, 2.0, 0.04)),
+                               ("ClosetTop", (13.5, 1.98, 6.5), (0.8, 0.04, 1.4)),
+                               ("ClosetShelf", (13.5, 0.45, 6.5), (0.76, 0.04, 1.32)),
+                               ("ClosetPlinth", (13.5, 0.2, 6.5), (0.76, 0.4, 1.32))]:
+        r.add(f, box(name, (centre[0], y + centre[1], centre[2]), size, "wood_dark"))
     r.add(f, box("Beam", (7.0, y + LOFT_HEIGHT - 0.15, 6.0), (14.0, 0.2, 0.2), "wood_dark", collider=False))
     for i, z in enumerate([3.0, 6.0, 9.0]):
         r.add(f, box(f"Pedestal{i}", (1.2, y + 0.4, z), (0.4, 0.8, 0.4), "stone"))
@@ -765,7 +773,8 @@ def loft(h):
     r.anchor("WindowExit", (10.5, y + 0.8, 11.9), 180)
     r.anchor("Crate", (12.8, y + 0.7, 1.2))
     r.anchor("Closet", (13.0, y, 6.5), -90)
-    r.anchor("Pumpkin", (13.5, y + 0.5, 6.5))
+    r.anchor("Pumpkin", (13.45, y + 0.47, 6.5))
+    r.anchor("ClosetFront", (12.3, y, 6.8))
     r.anchor("Bird", (10.5, y + 0.8, 11.8))
 
 
@@ -834,6 +843,7 @@ def cellar_room(h):
     r.anchor("Altar0", (3.5, y, 8.6))
     r.anchor("Altar1", (3.5, y, 11.2))
     r.anchor("Portal", (0.6, y, 11.4), 90)
+    r.anchor("PortalView", (2.2, y, 10.0))
     r.anchor("FoodBag", (2.5, y, 8.5))
 
 
@@ -916,15 +926,12 @@ def underground(h):
     r.wall_x("WallRitualW", 12, 16, 26, y, m, height=H)
     r.wall_x("WallRitualE", 24, 16, 26, y, m, height=H)
     f = "Furniture"
-    for i, (x, z) in enumerate([(16.0, 1.5), (20.5, 2.5), (18.5, 6.5)]):
-        r.add(f, box(f"Rock{i}", (x, y + 0.5, z), (1.0, 1.0, 1.0), "stone"))
-    r.add(f, box("RitualStone", (18.0, y + 0.15, 21.0), (2.4, 0.3, 2.4), "stone"))
-    r.add(f, box("MainCrystal", (18.0, y + 1.2, 25.2), (0.6, 1.8, 0.6), "glass_night"))
-    for i, x in enumerate([14.5, 21.5]):
-        r.add(f, box(f"Pedestal{i}", (x, y + 0.45, 18.0), (0.5, 0.9, 0.5), "stone"))
-    r.add(f, box("RopePost", (13.0, y + 0.8, 24.8), (0.15, 1.6, 0.15), "wood_dark"))
-    r.add(f, box("GridFrame", (18.0, y + 1.3, 16.0), (2.0, 0.1, 0.3), "metal_dark", collider=False))
-    r.add(f, box("PlateDoorFrame", (18.0, y + 1.3, 8.0), (2.0, 0.1, 0.3), "metal_dark", collider=False))
+    # The rock hall holds the ritual: its stone in the middle, the crystal rocks (items) by the
+    # walls; an iron grid (an item too) shuts the way on to corridor B and the ritual hall.
+    r.add(f, box("RitualStone", (18.0, y + 0.15, 4.0), (1.6, 0.3, 1.6), "stone"))
+    # The main crystal, the claw over it, the rope post and the black crystal's pedestal are items.
+    r.add(f, box("GridFrame", (18.0, y + 2.65, 8.0), (2.0, 0.1, 0.3), "metal_dark", collider=False))
+    r.add(f, box("PlateDoorFrame", (18.0, y + 2.65, 16.0), (2.0, 0.1, 0.3), "metal_dark", collider=False))
     # Cold light with no lamp to show for it: the glow of the crystals and of the rock itself.
     for name, (px, pz, power) in [("ArrivalLight", (3, 3, 1.2)), ("CorridorLight", (10, 3, 0.8)),
                                   ("RockLight", (18, 4, 1.3)), ("CorridorBLight", (18, 12, 0.8)),
@@ -933,26 +940,52 @@ def underground(h):
     r.anchor("PetPoint", (18.0, y, 19.0))
     r.anchor("Arrival", (3.0, y, 3.0), 90)
     r.anchor("ArrivalPoint", (2.5, y, 3.0))
-    r.anchor("PickAxe", (1.0, y, 1.0))
-    r.anchor("Rope", (1.0, y, 5.0))
-    for i, (x, z) in enumerate([(16.0, 1.5), (20.5, 2.5), (18.5, 6.5)]):
-        r.anchor(f"Rock{i}", (x, y, z))
+    r.anchor("PickAxe", (4.1, y, 2.3), 20)
+    r.anchor("Rope", (4.3, y, 3.9))
+    # Each rock's shard drops 0.75 m in front of it (its +z); the player breaks it from 1.3 m.
+    for i, (x, z, yaw) in enumerate([(15.2, 1.0, 20), (21.0, 1.3, -60), (21.0, 6.8, -150)]):
+        r.anchor(f"Rock{i}", (x, y, z), yaw)
+        r.anchor(f"RockFront{i}", (x + 1.3 * math.sin(math.radians(yaw)), y, z + 1.3 * math.cos(math.radians(yaw))))
     r.anchor("EnemyTrigger", (14.8, y, 3.0))
     r.anchor("SleepingCat", (21.0, y, 24.5))
-    r.anchor("Ritual", (18.0, y + 0.3, 21.0))
-    r.anchor("BlueCrystal", (18.0, y + 0.3, 21.0))
-    r.anchor("BluePedestal", (14.5, y + 0.9, 18.0))
-    r.anchor("BlackCrystalPedestal", (21.5, y + 0.9, 18.0))
+    r.anchor("Ritual", (18.0, y + 0.3, 4.0))
+    r.anchor("BlueCrystal", (18.0, y + 0.3, 4.0))
+    r.anchor("BlueCrystalGrown", (18.0, y + 0.3, 4.0))
+    r.anchor("BlueCrystalSunk", (18.0, y - 0.3, 4.0))
+    for i, a in enumerate([90, 210, 330]):
+        r.anchor(f"PartPedestal{i}", (18.0 + 1.5 * math.cos(math.radians(a)), y, 4.0 + 1.5 * math.sin(math.radians(a))))
+    for i, a in enumerate([90, 210, 330]):
+        r.anchor(f"PartPedestalFront{i}", (18.0 + 2.3 * math.cos(math.radians(a)), y, 4.0 + 2.3 * math.sin(math.radians(a))))
+    r.anchor("BluePedestalFront", (15.8, y, 5.8))
+    r.anchor("BlueCrystalFront", (16.75, y, 4.4))
+    r.anchor("RitualFront", (16.2, y, 5.4))
+    r.anchor("BluePedestal", (15.0, y, 6.6))
+    r.anchor("BlackCrystalPedestal", (21.5, y, 18.0))
+    r.anchor("BlackPedestalFront", (20.6, y, 18.6))
+    r.anchor("BlackCrystal", (18.9, y, 24.2), 30)
+    r.anchor("MainCrystalFront", (18.9, y, 23.2))
+    r.anchor("Claw", (18.0, y + H - 0.05, 25.2))
+    r.anchor("ClawButton", (23.92, y + 1.2, 23.5), -90)
+    r.anchor("ClawButtonFront", (23.0, y, 23.5))
+    r.anchor("RopeTrap", (13.3, y, 23.4))
+    r.anchor("RopePostFront", (14.0, y, 25.1))
+    r.anchor("WestHall", (13.6, y, 17.4))
+    r.anchor("RitualRespawn", (15.5, y, 20.5), 90)
+    r.anchor("ExitHatchOpen", (19.3, y + H, 22.5))
     r.anchor("MainCrystal", (18.0, y, 25.2))
-    r.anchor("Grid", (18.0, y, 16.0))
-    r.anchor("RopePost", (13.0, y, 24.8))
-    r.anchor("PlateDoor", (18.0, y, 8.0))
-    r.anchor("PlateLever", (21.8, y + 1.2, 6.0), -90)
-    r.anchor("Plate", (16.0, y, 7.0))
+    r.anchor("Grid", (18.0, y, 8.0))
+    r.anchor("GridOpen", (18.0, y + 2.7, 8.0))
+    r.anchor("GridWatch", (18.0, y, 9.8))
+    r.anchor("GridFront", (18.0, y, 6.9))
+    r.anchor("RopePost", (13.0, y, 24.8), 90)
+    r.anchor("PlateDoor", (18.0, y, 16.0))
+    r.anchor("PlateLever", (18.92, y + 1.2, 12.0), -90)
+    r.anchor("Plate", (18.0, y, 14.6))
     for i, z in enumerate([10.0, 13.5]):
         r.anchor(f"Spikes{i}", (18.0, y, z))
     r.anchor("SlidingWall", (10.0, y, 3.0), 90)
     r.anchor("WallButton", (12.0, y + 1.2, 2.08))
+    r.anchor("WallButtonFront", (11.5, y, 3.0))
     r.anchor("ExitHatch", (18.0, y + H, 22.5))
 
 

@@ -906,6 +906,175 @@ def pick_lock():
     return m
 
 
+def torus(R, a, seg=24, ring=8, slot=0):
+    """A ring lying flat on y 0: the circle of radius `a` turned about the y axis at `R`."""
+    prof = [(R + a * math.cos(math.radians(-90 + 360 * k / ring)), a + a * math.sin(math.radians(-90 + 360 * k / ring)))
+            for k in range(ring + 1)]
+    return ml.lathe(prof, seg, slot=slot)
+
+
+def pumpkin():
+    """The Halloween pumpkin: eight lobes round a bent stem (slot 0 the rind, 1 the stem)."""
+    m = ml.Mesh(2)
+    lobe = ml.lathe([(0, 0), (0.05, 0.008), (0.085, 0.05), (0.095, 0.1), (0.08, 0.16), (0.045, 0.19), (0, 0.195)], 10)
+    for i in range(8):
+        a = i * 45
+        r = math.radians(a)
+        m.add(lobe, (0.055 * math.sin(r), 0, 0.055 * math.cos(r)), yaw=a, scale=(0.62, 1, 1.0), slot=0)
+    m.add(ml.sweep([(0.012, 0), (0, 0.012), (-0.012, 0), (0, -0.012)],
+                   [(0, 0.17, 0), (0, 0.22, 0.005), (0.015, 0.25, 0.02)], up=(1, 0, 0)), slot=1)
+    return m
+
+
+def altar():
+    """A stone altar of the cellar room: a stepped base, a fluted shaft and a shallow dish on top at y 0.9."""
+    m = ml.Mesh(2)
+    m.add(box_on_floor((0.62, 0.12, 0.62), 0.02, 1))
+    m.add(box_on_floor((0.5, 0.08, 0.5), 0.02, 1), (0, 0.12, 0))
+    m.add(ml.lathe([(0.17, 0.2), (0.15, 0.3), (0.14, 0.6), (0.16, 0.72), (0.16, 0.72), (0.24, 0.82)], 8), slot=0)
+    m.add(ml.lathe([(0.24, 0.82), (0.26, 0.86), (0.26, 0.9), (0.2, 0.9), (0.16, 0.87), (0, 0.86)], 16), slot=1)
+    return m
+
+
+def portal_arch():
+    """The stone ring of the portal, standing up in the x-y plane (its hole 1.7 m across, the
+    bottom at y 0), on two feet."""
+    m = ml.Mesh(1)
+    m.add(torus(0.95, 0.14, 28, 8), (0, 1.09, 0.14), pitch=90)
+    for x in (-0.55, 0.55):
+        m.add(box_on_floor((0.3, 0.22, 0.4), 0.03, 1), (x, 0, 0))
+    return m
+
+
+def portal_veil():
+    """What fills the ring once a mission is launched: a lens of light, standing in the x-y plane."""
+    m = ml.Mesh(1)
+    m.add(ml.lathe([(0, -0.03), (0.5, -0.02), (0.82, -0.006), (0.84, 0), (0.82, 0.006), (0.5, 0.02), (0, 0.03)], 32),
+          (0, 1.09, 0), pitch=90)
+    return m
+
+
+def pick_axe():
+    """A pick axe lying on its side: the haft along +x, the curved head at its end (slot 1)."""
+    m = ml.Mesh(2)
+    m.add(ml.lathe([(0.018, 0), (0.02, 0.3), (0.02, 0.62), (0.016, 0.66), (0, 0.66)], 8), roll=-90)
+    head = [(0.58, -0.24, 0), (0.625, -0.12, 0), (0.645, 0, 0), (0.625, 0.12, 0), (0.58, 0.24, 0)]
+    m.add(ml.sweep([(0.03, -0.026), (0.03, 0.026), (-0.03, 0.026), (-0.03, -0.026), (0.03, -0.026)], head,
+                   up=(0, 0, 1)), (0, 0.02, 0), pitch=90, slot=1)
+    return m
+
+
+def rope():
+    """A coiled rope lying on the ground: a few turns of a thick cord, and the end hanging loose."""
+    m = ml.Mesh(1)
+    for k in range(4):
+        m.add(torus(0.16 - 0.012 * k, 0.014, 20, 6), (0.004 * k, 0.026 * k, 0))
+    m.add(ml.sweep([(0.013, 0), (0, 0.013), (-0.013, 0), (0, -0.013)],
+                   [(0.15, 0.014, 0), (0.24, 0.014, 0.05), (0.33, 0.014, 0.02)], up=(0, 1, 0)))
+    return m
+
+
+def _crystal(r, h, tip, sides=6):
+    """One hexagonal crystal standing on y 0: a prism of radius `r` up to `h`, then its point."""
+    return ml.lathe([(0, 0), (r, 0), (r, h), (r, h), (0, h + tip)], sides)
+
+
+def crystal_rock():
+    """A boulder of the rock hall with blue crystals breaking through it (slot 0 rock, 1 crystal)."""
+    m = ml.Mesh(2)
+    lump = ml.lathe([(0, 0), (0.42, 0.02), (0.5, 0.2), (0.46, 0.45), (0.3, 0.68), (0.1, 0.78), (0, 0.8)], 9)
+    m.add(lump, scale=(1.15, 1, 0.9))
+    m.add(lump, (0.28, 0, 0.2), yaw=40, scale=(0.6, 0.7, 0.55))
+    for x, z, yaw, roll, sc in [(0.15, -0.25, 10, 25, 1.0), (-0.3, 0.1, 70, -30, 0.8), (0.05, 0.3, 130, -15, 0.7)]:
+        m.add(_crystal(0.05 * sc, 0.28 * sc, 0.08 * sc), (x, 0.45, z), yaw=yaw, roll=roll, slot=1)
+    return m
+
+
+def crystal_part():
+    """A part of the blue crystal: three shards grown together."""
+    m = ml.Mesh(1)
+    m.add(_crystal(0.03, 0.12, 0.05))
+    m.add(_crystal(0.022, 0.08, 0.04), (0.03, 0, 0.01), roll=-30)
+    m.add(_crystal(0.02, 0.07, 0.035), (-0.03, 0, -0.01), roll=35, yaw=60)
+    return m
+
+
+def blue_crystal():
+    """The blue crystal of the ritual, standing on y 0: one tall point and a collar of small ones."""
+    m = ml.Mesh(1)
+    m.add(_crystal(0.07, 0.42, 0.14))
+    for k in range(5):
+        a = k * 72
+        m.add(_crystal(0.03, 0.14, 0.06), (0.06 * math.sin(math.radians(a)), 0, 0.06 * math.cos(math.radians(a))),
+              yaw=a, pitch=25)
+    return m
+
+
+def crystal_pedestal():
+    """A short stone pillar with a cup at y 0.9 for a crystal (slot 1 the iron ring round the cup)."""
+    m = ml.Mesh(2)
+    m.add(ml.lathe([(0, 0), (0.22, 0), (0.22, 0.08), (0.15, 0.12), (0.12, 0.7), (0.18, 0.82), (0.18, 0.86),
+                    (0.1, 0.86), (0, 0.84)], 8))
+    m.add(torus(0.17, 0.02, 16, 5), (0, 0.82, 0), slot=1)
+    return m
+
+
+def grid_door():
+    """An iron grid that shuts a doorway 2 m wide and 2.6 high: bars on a frame, centred on x,
+    standing on y 0 in the x-y plane."""
+    m = ml.Mesh(1)
+    for x in [-0.9 + 0.2 * k for k in range(10)]:
+        m.add(ml.lathe([(0.018, 0), (0.018, 2.6)], 6), (x, 0, 0))
+    for y in (0.15, 1.3, 2.5):
+        m.add(box_on_floor((1.9, 0.05, 0.05), 0.005, 1), (0, y, 0))
+    return m
+
+
+def taut_rope():
+    """The rope stretched along +x from its knot at the origin, 2.4 m, sagging a little."""
+    m = ml.Mesh(1)
+    path = [(2.4 * k / 10, -0.05 * math.sin(math.pi * k / 10), 0) for k in range(11)]
+    m.add(ml.sweep([(0.012, 0), (0, 0.012), (-0.012, 0), (0, -0.012), (0.012, 0)], path, up=(0, 0, 1)))
+    return m
+
+
+def rope_post():
+    """A wooden post driven into the floor with an iron ring at y 0.5 (slot 1) for a rope."""
+    m = ml.Mesh(2)
+    m.add(ml.lathe([(0.09, 0), (0.08, 1.4), (0.05, 1.5), (0, 1.52)], 8))
+    m.add(torus(0.1, 0.015, 12, 5), (0, 0.5, 0), slot=1)
+    return m
+
+
+def main_crystal():
+    """The main crystal of the ritual hall: a tall cluster 1.9 m high (slot 0), on a ring of rubble (slot 1)."""
+    m = ml.Mesh(2)
+    m.add(_crystal(0.16, 1.4, 0.45, 6))
+    for k, (x, z, h, roll) in enumerate([(0.2, 0.05, 0.8, -18), (-0.18, 0.1, 0.95, 20), (0.02, -0.2, 0.7, 14),
+                                         (0.05, 0.22, 0.6, -25)]):
+        m.add(_crystal(0.08, h, 0.22), (x, 0, z), roll=roll, yaw=k * 70)
+    for k in range(7):
+        a = math.radians(k * 360 / 7)
+        m.add(ml.lathe([(0, 0), (0.1, 0.01), (0.11, 0.07), (0.05, 0.13), (0, 0.14)], 6), (0.42 * math.cos(a), 0, 0.42 * math.sin(a)),
+              slot=1)
+    return m
+
+
+def claw():
+    """The scrap claw hanging over the main crystal: its hub and cable (slot 0); its jaws are objects of their own."""
+    m = ml.Mesh(1)
+    m.add(ml.lathe([(0, 0), (0.16, 0), (0.16, 0.12), (0.04, 0.2), (0.02, 0.2), (0.02, 0.6), (0, 0.6)], 10))
+    return m
+
+
+def claw_jaw():
+    """One jaw of the claw: a bent iron finger hanging from y 0 down to -0.5, hooked inwards (−x)."""
+    m = ml.Mesh(1)
+    m.add(ml.sweep([(0.025, -0.02), (0.025, 0.02), (-0.025, 0.02), (-0.025, -0.02), (0.025, -0.02)],
+                   [(0.12, 0, 0), (0.2, -0.2, 0), (0.18, -0.42, 0), (0.06, -0.52, 0)], up=(0, 0, 1)))
+    return m
+
+
 # name: (shape, materials, collider size or None, what it is)
 ITEMS = {
     "bowl": (bowl, ["porcelain"], None, "the cat's bowl"),
@@ -974,4 +1143,20 @@ ITEMS = {
     "axe": (axe, ["wood", "metal"], None, "an axe"),
     "big_hammer": (big_hammer, ["wood", "metal_dark"], None, "a big hammer"),
     "pick_lock": (pick_lock, ["metal", "metal_dark"], None, "a pick lock"),
+    "pumpkin": (pumpkin, ["pumpkin", "wood_dark"], None, "the Halloween pumpkin"),
+    "altar": (altar, ["stone", "metal_dark"], None, "an altar of the cellar room"),
+    "portal_arch": (portal_arch, ["stone"], None, "the stone ring of the portal"),
+    "portal_veil": (portal_veil, ["portal"], None, "the light that fills the portal"),
+    "pick_axe": (pick_axe, ["wood", "metal_dark"], None, "a pick axe"),
+    "rope": (rope, ["rope"], None, "a coil of rope"),
+    "crystal_rock": (crystal_rock, ["stone", "crystal_blue"], None, "a crystal rock"),
+    "crystal_part": (crystal_part, ["crystal_blue"], None, "a part of the blue crystal"),
+    "blue_crystal": (blue_crystal, ["crystal_blue"], None, "the blue crystal"),
+    "crystal_pedestal": (crystal_pedestal, ["stone", "metal_dark"], None, "a crystal pedestal"),
+    "grid_door": (grid_door, ["metal_dark"], None, "the iron grid of the underground"),
+    "taut_rope": (taut_rope, ["rope"], None, "the rope stretched across the way"),
+    "rope_post": (rope_post, ["wood_dark", "metal_dark"], None, "the rope post"),
+    "main_crystal": (main_crystal, ["crystal_blue", "stone"], None, "the main crystal"),
+    "claw": (claw, ["metal_dark"], None, "the scrap claw"),
+    "claw_jaw": (claw_jaw, ["metal_dark"], None, "a jaw of the scrap claw"),
 }

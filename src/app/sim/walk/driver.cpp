@@ -22,6 +22,7 @@ constexpr float kMaxTurnPerFrame = 6;    // degrees: a brisk player's turn, 360 
 constexpr float kTurnGain = 0.2f;        // of the remaining angle per frame; settles without overshoot
 constexpr float kCornerReached = 0.25f;  // metres, horizontally
 constexpr float kNearEnough = 1.5f;      // an unreachable target is reached this close
+constexpr float kCarriedOff = 2.0f;      // metres the body moves at once when something carries it off
 constexpr float kWiden = 0.25f;        // metres the player's capsule needs beyond the cats'
 constexpr double kStuckSeconds = 1.5;
 constexpr int kMaxReplans = 3;
@@ -359,6 +360,12 @@ Driver::Done Driver::Goto(const Step& step, InputSystem& input, double elapsed) 
   if (!fps) return Done::No;
   const Vec3 body = fps->transform().position();
   const Vec3 goal = target->transform().position();
+  // Walked into a portal: the walk ends where it put the player.
+  if (phase_ != 0 && glm::length(body - lastBody_) > kCarriedOff) {
+    hands_.Release(input);
+    return Done::Yes;
+  }
+  lastBody_ = body;
   if (phase_ == 0 || corner_ >= corners_.size()) {
     if (!NavMesh::IsBuilt()) {
       // The mesh is built in the scene's first frames.

@@ -68,6 +68,7 @@ class Driver final : public InputSource {
   int replans_ = 0;
   float bestDistance_ = 0;
   double progressAt_ = 0;
+  Vec3 lastBody_{0};  // where the walk last saw the body, to notice a portal carrying it off
   int aim_ = 0;
   double aimedAt_ = -1;
 };
