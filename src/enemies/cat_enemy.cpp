@@ -26,8 +26,8 @@ namespace nightpaw {
 namespace {
 
 constexpr float kSamePointSqrt = 1e-10f;
-// Getting this much closer (squared metres) to where it walks counts as progress.
-constexpr float kProgressSqrt = 0.05f;
+// Getting this much closer (metres) to where it walks counts as progress.
+constexpr float kProgress = 0.05f;
 // A chase re-plans when the player has moved this far from the last destination.
 constexpr float kReplanDistanceSqrt = 0.25f * 0.25f;
 
@@ -255,7 +255,7 @@ void CatEmemy::PatrolStep() {
       return;
     }
   }
-  _wayBestSqrt = -1;
+  _wayBest = -1;
   auto* route = _catEnemyPatrolPointController.Get();
   _isPointForLookAround = route && route->IsFirstOrLastCurrentPointInPath();
   PatrolPoint* next = route ? route->GetNextPatrolPoint() : nullptr;
@@ -271,9 +271,18 @@ void CatEmemy::PatrolStep() {
 bool CatEmemy::StalledOnTheWay(float leftSqrt) {
   // A place the path reaches but the cat does not get to (held at a door that never gives, pressed
   // against another agent) would hold it there for good: after a while without getting closer it
-  // counts as reached.
-  if (_wayBestSqrt < 0 || leftSqrt < _wayBestSqrt - kProgressSqrt) {
-    _wayBestSqrt = leftSqrt;
+  // counts as reached. Closer along the path while there is one: the way to a room overhead first
+  // leads off to the stairs, away from it as the crow flies.
+  // A new path (to another place, or one that becomes whole as a door opens) is measured afresh.
+  auto* agent = _agent.Get();
+  const bool onPath = agent && agent->enabled() && agent->hasPath();
+  const int measure = onPath ? static_cast<int>(agent->pathStatus()) : -1;
+  const np::Vec3 end = onPath ? agent->destination() : _currentPatrolPoint;
+  const float left = onPath ? agent->remainingDistance() : std::sqrt(leftSqrt);
+  if (_wayBest < 0 || measure != _wayMeasure || LengthSqrt(end - _wayEnd) > kReplanDistanceSqrt || left < _wayBest - kProgress) {
+    _wayBest = left;
+    _wayMeasure = measure;
+    _wayEnd = end;
     _wayStalledFor = 0;
     return false;
   }
@@ -334,14 +343,14 @@ void CatEmemy::ResetState() {
     if (auto* agent = _agent.Get()) agent->SetSpeed(_speedWalk);
     SetRun(false);
   }
-  if (_currentInSightDuration > 0) _wayBestSqrt = -1;  // the way back is measured afresh
+  if (_currentInSightDuration > 0) _wayBest = -1;  // the way back is measured afresh
   if (_currentInSightDuration > 0 || _chaseMusicAsked) _chaseMusicAsked = false;
   _currentInSightDuration = 0;
   if (auto* state = _statePlayer.Get()) state->SetCanHidePlayer(true);
 }
 
 void CatEmemy::ResetAlarm() {
-  _wayBestSqrt = -1;
+  _wayBest = -1;
   _isAlarm = false;
   _isPointForLookAround = false;
   _isLookAround = false;
@@ -368,7 +377,7 @@ void CatEmemy::Alarm(np::Vec3 position, np::Object* source) {
   if (_isAlarm && source && sourceId == _currentCatAlarmer) return;
   if (!CompletePathTo(position)) return;
   _currentPatrolPoint = position;
-  _wayBestSqrt = -1;
+  _wayBest = -1;
   _isAlarm = true;
   // An alarm cuts a look-around short: the cat sets off at once, and the end of the look-around
   // must not clear the alarm it has just taken.
@@ -444,7 +453,7 @@ void CatEmemy::SpawnToPosition(np::Vec3 position) {
     agent->Warp(position);
   }
   transform().SetPosition(position);
-  _wayBestSqrt = -1;
+  _wayBest = -1;
   _isAttackState = false;
 }
 

@@ -177,7 +177,9 @@ class CatEmemy : public Enemy, public IBlastAlarmListener {
   float _stepCycle = 0;
   float _nextStep = 0;
   float _lookAroundLeft = 0;
-  float _wayBestSqrt = -1;
+  float _wayBest = -1;  // the least way left to where it walks, metres
+  int _wayMeasure = -1;  // what it was measured along: no path (-1) or the path's status
+  np::Vec3 _wayEnd{0};
   float _wayStalledFor = 0;
   bool _isAttackState = false;
   bool _isAlarm = false;

@@ -30,6 +30,7 @@ namespace {
 class HouseEnemyTest : public test::GameTest {
  protected:
   void Start(int day = 3) {
+    reloads = respawns = 0;
     GameSessionData::CurrentDay = day;
     GameSessionData::CurrentValueDifficulty = GameSessionData::NormalMode;
     ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
@@ -185,17 +186,29 @@ TEST_F(HouseEnemyTest, APlayerLyingAtTheBedsEdgeIsSeenAndUnderTheBedIsNot) {
   EXPECT_FALSE(state->IsVisiblePlayer()) << "hidden under the bed";
 }
 
-// The stairs turn back over the hall below them; the cat climbs them all the same.
+// The stairs turn back over the hall below them; the cat climbs them all the same. From the living
+// room beneath the bedroom its way first leads off to the foot of the stairs, away from the bedroom
+// as the crow flies: that is still on its way, not a place it gets no nearer to.
 TEST_F(HouseEnemyTest, AnAlarmInTheBedroomBringsItUpTheStairs) {
-  Start();
-  WakeTheCat();
-  PlacePlayerAt(Anchor("House/Kitchen/Anchors/Patrol1"));
-  const np::Vec3 bedroom = Anchor("House/Bedroom/Anchors/PetPoint");
-  cat->Alarm(bedroom, nullptr);
-  ASSERT_TRUE(cat->IsAlarm());
-  ASSERT_TRUE(world.StepUntil([&] { return cat->transform().position().y > bedroom.y - 0.3f; }, 60 * 30)) << "stalled downstairs";
-  ASSERT_TRUE(world.StepUntil([&] { return glm::length(cat->transform().position() - bedroom) < 0.6f; }, 60 * 10));
-  EXPECT_FALSE(np::Log::Contains("it looks about where it stands"));
+  const struct {
+    const char* from;
+    bool warp;
+  } cases[] = {{"House/Kitchen/Anchors/Patrol1", false}, {"House/LivingRoom/Anchors/Patrol1", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    Start();
+    WakeTheCat();
+    PlacePlayerAt(Anchor("House/Kitchen/Anchors/Patrol1"));
+    if (c.warp) cat->Agent()->Warp(Anchor(c.from));
+    world.Step();
+    np::Log::Clear();
+    const np::Vec3 bedroom = Anchor("House/Bedroom/Anchors/PetPoint");
+    cat->Alarm(bedroom, nullptr);
+    ASSERT_TRUE(cat->IsAlarm());
+    ASSERT_TRUE(world.StepUntil([&] { return cat->transform().position().y > bedroom.y - 0.3f; }, 60 * 30)) << "stalled downstairs";
+    ASSERT_TRUE(world.StepUntil([&] { return glm::length(cat->transform().position() - bedroom) < 0.6f; }, 60 * 10));
+    EXPECT_FALSE(np::Log::Contains("it looks about where it stands"));
+  }
 }
 
 // A place it gets no nearer to (here its legs are stopped) would hold it for good: it gives up,
