@@ -26,10 +26,6 @@ namespace nightpaw {
 namespace {
 
 constexpr float kSamePointSqrt = 1e-10f;
-// Getting this much closer (metres) to where it walks counts as progress.
-constexpr float kProgress = 0.05f;
-// A chase re-plans when the player has moved this far from the last destination.
-constexpr float kReplanDistanceSqrt = 0.25f * 0.25f;
 
 float LengthSqrt(np::Vec3 v) { return glm::dot(v, v); }
 
@@ -247,6 +243,7 @@ void CatEmemy::PatrolStep() {
   PatrolPoint* target = _targetPatrolPoint.Get();
   const bool targetGone = target && !target->PointIsAvailable() &&
                           LengthSqrt(_currentPatrolPoint - target->Coord()) < kSamePointSqrt;
+  if (_isAlarm && WalkToTheDoorOnTheWay()) return;
   if (!targetGone) {
     if (!target && !_isAlarm) return;  // an empty route: stay here
     const float leftSqrt = LengthSqrt(transform().position() - _currentPatrolPoint);
@@ -268,31 +265,6 @@ void CatEmemy::PatrolStep() {
   }
 }
 
-bool CatEmemy::StalledOnTheWay(float leftSqrt) {
-  // A place the path reaches but the cat does not get to (held at a door that never gives, pressed
-  // against another agent) would hold it there for good: after a while without getting closer it
-  // counts as reached. Closer along the path while there is one: the way to a room overhead first
-  // leads off to the stairs, away from it as the crow flies.
-  // A new path (to another place, or one that becomes whole as a door opens) is measured afresh.
-  auto* agent = _agent.Get();
-  const bool onPath = agent && agent->enabled() && agent->hasPath();
-  const int measure = onPath ? static_cast<int>(agent->pathStatus()) : -1;
-  const np::Vec3 end = onPath ? agent->destination() : _currentPatrolPoint;
-  const float left = onPath ? agent->remainingDistance() : std::sqrt(leftSqrt);
-  if (_wayBest < 0 || measure != _wayMeasure || LengthSqrt(end - _wayEnd) > kReplanDistanceSqrt || left < _wayBest - kProgress) {
-    _wayBest = left;
-    _wayMeasure = measure;
-    _wayEnd = end;
-    _wayStalledFor = 0;
-    return false;
-  }
-  _wayStalledFor += np::Time::deltaTime();
-  if (_wayStalledFor < _stalledGiveUpTime) return false;
-  np::Log::Info("CatEmemy on \"", gameObject().name(), "\": no nearer to (", _currentPatrolPoint.x, ", ", _currentPatrolPoint.y, ", ",
-                _currentPatrolPoint.z, ") for ", _stalledGiveUpTime, " s; it looks about where it stands");
-  return true;
-}
-
 np::Routine CatEmemy::LookAround() {
   _isLookAround = true;
   SetWalk(false);
@@ -310,24 +282,6 @@ np::Routine CatEmemy::LookAround() {
 }
 
 // ---- helpers ----
-
-bool CatEmemy::CompletePathTo(np::Vec3 target) const {
-  auto* agent = _agent.Get();
-  if (!agent || !agent->enabled()) return false;
-  np::NavMeshPath path;
-  return agent->CalculatePath(target, path) && path.status == np::NavMeshPathStatus::Complete;
-}
-
-bool CatEmemy::SetDestination(np::Vec3 target) {
-  auto* agent = _agent.Get();
-  if (!agent || !agent->enabled()) return false;
-  // A complete path to about the same place is kept; a partial one (a door shut on the way) is
-  // planned again, so the cat goes on once the door is open.
-  if (agent->hasPath() && agent->pathStatus() == np::NavMeshPathStatus::Complete &&
-      LengthSqrt(agent->destination() - target) < kReplanDistanceSqrt)
-    return true;
-  return agent->SetDestination(target);
-}
 
 void CatEmemy::SetWalk(bool walk) {
   if (auto* animator = CatAnimator()) animator->SetBool("Walk", walk);
@@ -351,6 +305,7 @@ void CatEmemy::ResetState() {
 
 void CatEmemy::ResetAlarm() {
   _wayBest = -1;
+  _doorOnTheWay.Reset();
   _isAlarm = false;
   _isPointForLookAround = false;
   _isLookAround = false;
@@ -375,7 +330,9 @@ void CatEmemy::Alarm(np::Vec3 position, np::Object* source) {
   auto* agent = _agent.Get();
   if (_currentInSightDuration > 0 || !agent || !agent->enabled()) return;
   if (_isAlarm && source && sourceId == _currentCatAlarmer) return;
-  if (!CompletePathTo(position)) return;
+  // An alarm calls the cat through the shut doors it may open; a noise it hears only carries
+  // along an open way.
+  if (!PlanWayTo(position, source != nullptr)) return;
   _currentPatrolPoint = position;
   _wayBest = -1;
   _isAlarm = true;
