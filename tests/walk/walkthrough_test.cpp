@@ -197,6 +197,13 @@ TEST_F(Walkthrough, OnTheThirdDayTheHouseCatChasesLosesAndCatchesThePlayerWhoHid
   EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
 }
 
+TEST_F(Walkthrough, OnTheThirdDayTheHouseCatComesUpTheStairsToTheSlammedAndReopenedBedroomDoor) {
+  Write("prefs.json", R"({"format": 1, "values": {"saved_day": 3}})");
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/up_the_stairs.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
 TEST_F(Walkthrough, TheFirstDaysWaterRunsFromTheFittedHandleToTheBottle) {
   const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/water_chain.walk\"");
   ASSERT_EQ(run.status, 0) << run.output;
