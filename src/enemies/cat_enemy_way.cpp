@@ -123,7 +123,7 @@ bool CatEmemy::WalkToTheDoorOnTheWay() {
   RoomDoorRotation* door = _doorOnTheWay.Get();
   if (!door) return false;
   auto* obstacle = door->GetComponent<np::NavMeshObstacle>();
-  const auto wayIsFree = [&] { return door->IsBrokenDown() || !obstacle || !obstacle->enabled(); };
+  const auto wayIsFree = [&] { return door->DoorIsOpenState() || door->IsBrokenDown() || !obstacle || !obstacle->enabled(); };
   if (!wayIsFree()) {
     const float leftSqrt = LengthSqrt(transform().position() - _doorApproach);
     if (leftSqrt > kAtTheDoorSqrt) {
