@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "enemies/cat_enemy.hpp"
+#include "items/core/item.hpp"
 #include "engine/animation/animator.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
@@ -115,6 +116,36 @@ void BM_OneEnemyChasingAnimated(benchmark::State& state) {
   state.SetLabel(body->GetCurrentStateName());
 }
 BENCHMARK(BM_OneEnemyChasingAnimated)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// An alarm from behind a shut door the cat may open: the way is planned through the door (its
+// carving lifted and laid again) and the door found on it. Alarms come seldom; this is one call.
+void BM_AlarmThroughAShutDoor(benchmark::State& state) {
+  np::Log::SetEcho(false);
+  auto game = LoadDayThree();
+  if (!game) {
+    state.SkipWithError("the game scene did not load");
+    return;
+  }
+  CatEmemy* cat = game->cats[0];
+  cat->ActivateCat();
+  np::GameObject* door = game->world->activeScene().Find("CellarStairs/DoorHallway");
+  if (!door) {
+    state.SkipWithError("no door between the hall and the cellar stairs");
+    return;
+  }
+  door->GetComponent<nightpaw::Item>()->UseItem();  // the player shuts it
+  game->world->StepSeconds(2);
+  cat->Agent()->Warp(np::Vec3(7.0f, 0, 7.2f));
+  game->world->Step();
+  const np::Vec3 cellar(7.6f, -3.0f, 10.0f);  // the foot of the cellar stairs
+  np::GameObject* first = game->world->CreateObject("FirstAlarm");
+  np::GameObject* other = game->world->CreateObject("OtherAlarm");
+  cat->Alarm(cellar, first);  // the first source the cat remembers; the other one is always heard
+  for (auto _ : state) cat->Alarm(cellar, other);
+  state.counters["answered"] = cat->IsAlarm();
+  state.SetLabel("the house cat in the hall, called down the cellar stairs");
+}
+BENCHMARK(BM_AlarmThroughAShutDoor)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // A game frame: the house, the player, and `range(0)` cats awake on their routes.
 void BM_GameFrame(benchmark::State& state) {

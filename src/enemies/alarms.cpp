@@ -35,6 +35,11 @@ void EffectorCatAlarmer::OnDestroy() {
 void EffectorCatAlarmer::OnEffectorRun() {
   if (auto* user = _effectorUser.Get()) user->EffectorRun.Unsubscribe(this, &EffectorCatAlarmer::OnEffectorRun);
   _subscribed = false;
+  StartRoutine(CallEnemyNextFrame());
+}
+
+np::Routine EffectorCatAlarmer::CallEnemyNextFrame() {
+  co_await np::NextFrame();
   CallEnemy();
 }
 

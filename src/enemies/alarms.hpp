@@ -32,7 +32,9 @@ class TriggerCatAlarmer : public CatAlarmer {
   void OnTriggerEnter(np::Collider& other) override;
 };
 
-// Calls the enemy once, on the first run of an effect (an explosion, a wall broken through).
+// Calls the enemy once, on the first run of an effect (an explosion, a wall broken through). The
+// call comes on the next frame, once everything else the effect does (a wall blown away) has
+// taken effect, so the cat's way to the alarm runs through what the effect opened.
 class EffectorCatAlarmer : public CatAlarmer {
  public:
   np::Ref<IEffectorUser> _effectorUser;
@@ -43,6 +45,7 @@ class EffectorCatAlarmer : public CatAlarmer {
 
  private:
   void OnEffectorRun();
+  np::Routine CallEnemyNextFrame();
   bool _subscribed = false;
 };
 

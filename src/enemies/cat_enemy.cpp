@@ -26,10 +26,6 @@ namespace nightpaw {
 namespace {
 
 constexpr float kSamePointSqrt = 1e-10f;
-// Getting this much closer (squared metres) to where it walks counts as progress.
-constexpr float kProgressSqrt = 0.05f;
-// A chase re-plans when the player has moved this far from the last destination.
-constexpr float kReplanDistanceSqrt = 0.25f * 0.25f;
 
 float LengthSqrt(np::Vec3 v) { return glm::dot(v, v); }
 
@@ -247,6 +243,7 @@ void CatEmemy::PatrolStep() {
   PatrolPoint* target = _targetPatrolPoint.Get();
   const bool targetGone = target && !target->PointIsAvailable() &&
                           LengthSqrt(_currentPatrolPoint - target->Coord()) < kSamePointSqrt;
+  if (_isAlarm && WalkToTheDoorOnTheWay()) return;
   if (!targetGone) {
     if (!target && !_isAlarm) return;  // an empty route: stay here
     const float leftSqrt = LengthSqrt(transform().position() - _currentPatrolPoint);
@@ -255,7 +252,7 @@ void CatEmemy::PatrolStep() {
       return;
     }
   }
-  _wayBestSqrt = -1;
+  _wayBest = -1;
   auto* route = _catEnemyPatrolPointController.Get();
   _isPointForLookAround = route && route->IsFirstOrLastCurrentPointInPath();
   PatrolPoint* next = route ? route->GetNextPatrolPoint() : nullptr;
@@ -266,22 +263,6 @@ void CatEmemy::PatrolStep() {
   } else if (next) {
     SetDestination(_currentPatrolPoint);
   }
-}
-
-bool CatEmemy::StalledOnTheWay(float leftSqrt) {
-  // A place the path reaches but the cat does not get to (held at a door that never gives, pressed
-  // against another agent) would hold it there for good: after a while without getting closer it
-  // counts as reached.
-  if (_wayBestSqrt < 0 || leftSqrt < _wayBestSqrt - kProgressSqrt) {
-    _wayBestSqrt = leftSqrt;
-    _wayStalledFor = 0;
-    return false;
-  }
-  _wayStalledFor += np::Time::deltaTime();
-  if (_wayStalledFor < _stalledGiveUpTime) return false;
-  np::Log::Info("CatEmemy on \"", gameObject().name(), "\": no nearer to (", _currentPatrolPoint.x, ", ", _currentPatrolPoint.y, ", ",
-                _currentPatrolPoint.z, ") for ", _stalledGiveUpTime, " s; it looks about where it stands");
-  return true;
 }
 
 np::Routine CatEmemy::LookAround() {
@@ -302,24 +283,6 @@ np::Routine CatEmemy::LookAround() {
 
 // ---- helpers ----
 
-bool CatEmemy::CompletePathTo(np::Vec3 target) const {
-  auto* agent = _agent.Get();
-  if (!agent || !agent->enabled()) return false;
-  np::NavMeshPath path;
-  return agent->CalculatePath(target, path) && path.status == np::NavMeshPathStatus::Complete;
-}
-
-bool CatEmemy::SetDestination(np::Vec3 target) {
-  auto* agent = _agent.Get();
-  if (!agent || !agent->enabled()) return false;
-  // A complete path to about the same place is kept; a partial one (a door shut on the way) is
-  // planned again, so the cat goes on once the door is open.
-  if (agent->hasPath() && agent->pathStatus() == np::NavMeshPathStatus::Complete &&
-      LengthSqrt(agent->destination() - target) < kReplanDistanceSqrt)
-    return true;
-  return agent->SetDestination(target);
-}
-
 void CatEmemy::SetWalk(bool walk) {
   if (auto* animator = CatAnimator()) animator->SetBool("Walk", walk);
 }
@@ -334,14 +297,15 @@ void CatEmemy::ResetState() {
     if (auto* agent = _agent.Get()) agent->SetSpeed(_speedWalk);
     SetRun(false);
   }
-  if (_currentInSightDuration > 0) _wayBestSqrt = -1;  // the way back is measured afresh
+  if (_currentInSightDuration > 0) _wayBest = -1;  // the way back is measured afresh
   if (_currentInSightDuration > 0 || _chaseMusicAsked) _chaseMusicAsked = false;
   _currentInSightDuration = 0;
   if (auto* state = _statePlayer.Get()) state->SetCanHidePlayer(true);
 }
 
 void CatEmemy::ResetAlarm() {
-  _wayBestSqrt = -1;
+  _wayBest = -1;
+  _doorOnTheWay.Reset();
   _isAlarm = false;
   _isPointForLookAround = false;
   _isLookAround = false;
@@ -366,9 +330,11 @@ void CatEmemy::Alarm(np::Vec3 position, np::Object* source) {
   auto* agent = _agent.Get();
   if (_currentInSightDuration > 0 || !agent || !agent->enabled()) return;
   if (_isAlarm && source && sourceId == _currentCatAlarmer) return;
-  if (!CompletePathTo(position)) return;
+  // An alarm calls the cat through the shut doors it may open; a noise it hears only carries
+  // along an open way.
+  if (!PlanWayTo(position, source != nullptr)) return;
   _currentPatrolPoint = position;
-  _wayBestSqrt = -1;
+  _wayBest = -1;
   _isAlarm = true;
   // An alarm cuts a look-around short: the cat sets off at once, and the end of the look-around
   // must not clear the alarm it has just taken.
@@ -444,7 +410,7 @@ void CatEmemy::SpawnToPosition(np::Vec3 position) {
     agent->Warp(position);
   }
   transform().SetPosition(position);
-  _wayBestSqrt = -1;
+  _wayBest = -1;
   _isAttackState = false;
 }
 

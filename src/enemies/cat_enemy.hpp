@@ -36,6 +36,7 @@ class CatEmemy;
 class CatEnemyPatrolPointController;
 class DifficultyManager;
 class PatrolPoint;
+class RoomDoorRotation;
 class StatePlayer;
 struct DifficultyScriptableObj;
 
@@ -141,6 +142,8 @@ class CatEmemy : public Enemy, public IBlastAlarmListener {
   void ProgressStepCycle();
   bool StalledOnTheWay(float leftSqrt);
   bool CompletePathTo(np::Vec3 target) const;
+  bool PlanWayTo(np::Vec3 target, bool throughShutDoors);
+  bool WalkToTheDoorOnTheWay();
   bool SetDestination(np::Vec3 target);
   void SetWalk(bool walk);
   void SetRun(bool run);
@@ -157,6 +160,10 @@ class CatEmemy : public Enemy, public IBlastAlarmListener {
   np::Ref<np::CharacterController> _playerCapsule;
   np::Ref<PatrolPoint> _targetPatrolPoint;
   np::ObjectId _currentCatAlarmer;
+  // A shut door it may open on its way to an alarm, and where it stands to push it open.
+  np::Ref<RoomDoorRotation> _doorOnTheWay;
+  np::Vec3 _doorApproach{0};
+  np::Vec3 _pathLeadsTo{0};
 
   np::Vec3 _currentPatrolPoint{0};
   float _speedWalk = 1.5f;
@@ -177,7 +184,9 @@ class CatEmemy : public Enemy, public IBlastAlarmListener {
   float _stepCycle = 0;
   float _nextStep = 0;
   float _lookAroundLeft = 0;
-  float _wayBestSqrt = -1;
+  float _wayBest = -1;  // the least way left to where it walks, metres
+  int _wayMeasure = -1;  // what it was measured along: no path (-1) or the path's status
+  np::Vec3 _wayEnd{0};
   float _wayStalledFor = 0;
   bool _isAttackState = false;
   bool _isAlarm = false;

@@ -69,6 +69,31 @@ TEST_F(HouseDoorsTest, TheKeyBunchFromTheVaseOpensTheStorageRoomAndTheCatsThenWa
   EXPECT_NE(PathStatus(hall, storage), np::NavMeshPathStatus::Complete);
 }
 
+// A leaf at rest carves where it stands: swung open, the cats walk round it rather than through
+// it; while it turns it carves nothing.
+TEST_F(HouseDoorsTest, AnOpenLeafAtRestCarvesWhereItStandsAndATurningOneNothing) {
+  Load(1);
+  auto* door = Find<RoomDoorRotation>("Kitchen/DoorHallway");
+  ASSERT_NE(door, nullptr);
+  ASSERT_TRUE(door->DoorIsOpenState());
+  auto* obstacle = door->GetComponent<np::NavMeshObstacle>();
+  ASSERT_NE(obstacle, nullptr);
+  const np::Transform& t = door->transform();
+  // Across the open leaf, at the floor: 0.4 m either side of its middle.
+  np::Vec3 middle = t.TransformPoint(obstacle->_center);
+  middle.y = t.position().y;
+  const np::Vec3 across = t.TransformDirection(np::Vec3(0, 0, 0.4f));
+  np::NavMeshHit hit;
+  world.Step();
+  EXPECT_TRUE(np::NavMesh::Raycast(middle - across, middle + across, &hit)) << "the open leaf stands in the way";
+  door->UseItem();  // the player shuts it
+  ASSERT_TRUE(door->IsBlocked());
+  EXPECT_FALSE(np::NavMesh::Raycast(middle - across, middle + across, &hit)) << "a turning leaf carves nothing";
+  ASSERT_TRUE(world.StepUntil([&] { return !door->DoorIsOpenState() && !door->IsBlocked(); }, 60 * 5));
+  world.Step();
+  EXPECT_FALSE(np::NavMesh::Raycast(middle - across, middle + across, &hit)) << "shut, where the leaf stood is free";
+}
+
 TEST_F(HouseDoorsTest, DoorsStandAsThePlanSaysOnEachDay) {
   struct Case {
     int day;

@@ -16,6 +16,7 @@
 #include "engine/navigation/nav_mesh_agent.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "items/core/item_interfaces.hpp"
+#include "items/doors/door.hpp"
 #include "items/doors/wardrobe.hpp"
 #include "items/hand/hand_player.hpp"
 #include "player/fps_controller_player.hpp"
@@ -30,6 +31,7 @@ namespace {
 class HouseEnemyTest : public test::GameTest {
  protected:
   void Start(int day = 3) {
+    reloads = respawns = 0;
     GameSessionData::CurrentDay = day;
     GameSessionData::CurrentValueDifficulty = GameSessionData::NormalMode;
     ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
@@ -61,6 +63,22 @@ class HouseEnemyTest : public test::GameTest {
     np::Vec3 d = towards - p;
     d.y = 0;
     cat->transform().SetPositionAndRotation(cat->transform().position(), np::LookRotation(glm::normalize(d)));
+  }
+  // The last day: the green cat, its corridor point behind the bricked wall, and the bomb set at it.
+  struct LastDay {
+    CatEmemy* green = nullptr;
+    PatrolPoint* corridor = nullptr;
+    IEffectorUser* bomb = nullptr;
+  };
+  LastDay StartTheLastDay() {
+    Start(4);
+    LastDay d;
+    d.green = world.activeScene().Find("Enemies/GreenCat/Cat")->GetComponent<CatEmemy>();
+    d.corridor = world.activeScene().Find("Enemies/GreenCat/Route/Corridor")->GetComponent<PatrolPoint>();
+    d.bomb = world.activeScene().Find("BoilerCorridor/BombPlace")->GetComponent<IEffectorUser>();
+    EXPECT_NE(d.green, nullptr);
+    EXPECT_NE(d.bomb, nullptr);
+    return d;
   }
   // Wakes the house cat as the player does, by going down the cellar stairs.
   void WakeTheCat() {
@@ -185,17 +203,29 @@ TEST_F(HouseEnemyTest, APlayerLyingAtTheBedsEdgeIsSeenAndUnderTheBedIsNot) {
   EXPECT_FALSE(state->IsVisiblePlayer()) << "hidden under the bed";
 }
 
-// The stairs turn back over the hall below them; the cat climbs them all the same.
+// The stairs turn back over the hall below them; the cat climbs them all the same. From the living
+// room beneath the bedroom its way first leads off to the foot of the stairs, away from the bedroom
+// as the crow flies: that is still on its way, not a place it gets no nearer to.
 TEST_F(HouseEnemyTest, AnAlarmInTheBedroomBringsItUpTheStairs) {
-  Start();
-  WakeTheCat();
-  PlacePlayerAt(Anchor("House/Kitchen/Anchors/Patrol1"));
-  const np::Vec3 bedroom = Anchor("House/Bedroom/Anchors/PetPoint");
-  cat->Alarm(bedroom, nullptr);
-  ASSERT_TRUE(cat->IsAlarm());
-  ASSERT_TRUE(world.StepUntil([&] { return cat->transform().position().y > bedroom.y - 0.3f; }, 60 * 30)) << "stalled downstairs";
-  ASSERT_TRUE(world.StepUntil([&] { return glm::length(cat->transform().position() - bedroom) < 0.6f; }, 60 * 10));
-  EXPECT_FALSE(np::Log::Contains("it looks about where it stands"));
+  const struct {
+    const char* from;
+    bool warp;
+  } cases[] = {{"House/Kitchen/Anchors/Patrol1", false}, {"House/LivingRoom/Anchors/Patrol1", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    Start();
+    WakeTheCat();
+    PlacePlayerAt(Anchor("House/Kitchen/Anchors/Patrol1"));
+    if (c.warp) cat->Agent()->Warp(Anchor(c.from));
+    world.Step();
+    np::Log::Clear();
+    const np::Vec3 bedroom = Anchor("House/Bedroom/Anchors/PetPoint");
+    cat->Alarm(bedroom, nullptr);
+    ASSERT_TRUE(cat->IsAlarm());
+    ASSERT_TRUE(world.StepUntil([&] { return cat->transform().position().y > bedroom.y - 0.3f; }, 60 * 30)) << "stalled downstairs";
+    ASSERT_TRUE(world.StepUntil([&] { return glm::length(cat->transform().position() - bedroom) < 0.6f; }, 60 * 10));
+    EXPECT_FALSE(np::Log::Contains("it looks about where it stands"));
+  }
 }
 
 // A place it gets no nearer to (here its legs are stopped) would hold it for good: it gives up,
@@ -230,16 +260,12 @@ TEST_F(HouseEnemyTest, TheBoardsAcrossTheCellarRoomDoorwayComeAwayAsTheHouseCatW
 // On the last day the bomb on the boiler corridor's wall opens the green cat's corridor point and
 // calls it there.
 TEST_F(HouseEnemyTest, TheBlastOpensTheGreenCatsCorridorPointAndCallsItThere) {
-  Start(4);
-  auto* green = world.activeScene().Find("Enemies/GreenCat/Cat")->GetComponent<CatEmemy>();
-  auto* corridor = world.activeScene().Find("Enemies/GreenCat/Route/Corridor")->GetComponent<PatrolPoint>();
-  auto* bomb = world.activeScene().Find("BoilerCorridor/BombPlace")->GetComponent<IEffectorUser>();
+  const auto [green, corridor, bomb] = StartTheLastDay();
   ASSERT_NE(green, nullptr);
   ASSERT_NE(bomb, nullptr);
   EXPECT_FALSE(corridor->PointIsAvailable()) << "shut until the wall is blown";
   green->ActivateCat();
-  // Within reach of the corridor: the alarm needs a whole path there, and shut doors cut the way
-  // from the cellar room.
+  // Already on the corridor side of the wall, 1.5 m from the point.
   green->Agent()->Warp(corridor->Coord() + np::Vec3(0, 0, 1.5f));
   world.Step();
   bomb->EffectorRun.Raise();
@@ -247,6 +273,74 @@ TEST_F(HouseEnemyTest, TheBlastOpensTheGreenCatsCorridorPointAndCallsItThere) {
   EXPECT_TRUE(corridor->PointIsAvailable());
   EXPECT_TRUE(green->IsAlarm()) << "called to the corridor";
   EXPECT_LT(glm::length(green->CurrentPatrolPoint() - corridor->Coord()), 0.01f);
+}
+
+// The blast calls the green cat from where it woke in the cellar room to the corridor behind the
+// blown wall, through the room doors on its way, open or shut: it pushes shut ones open.
+TEST_F(HouseEnemyTest, TheBlastCallsTheGreenCatFromTheCellarRoomThroughTheDoorsOnItsWay) {
+  for (const bool shut : {false, true}) {
+    SCOPED_TRACE(shut ? "the doors shut" : "the doors as the day leaves them");
+    const auto [green, corridor, bomb] = StartTheLastDay();
+    ASSERT_NE(green, nullptr);
+    ASSERT_NE(bomb, nullptr);
+    std::vector<RoomDoorRotation*> doors;
+    for (const char* path : {"CellarRoom/DoorCellarStairs", "BoilerCorridor/DoorCellarStairs"})
+      doors.push_back(world.activeScene().Find(path)->GetComponent<RoomDoorRotation>());
+    for (RoomDoorRotation* door : doors) {
+      ASSERT_NE(door, nullptr);
+      if (shut) door->CloseDoor();
+    }
+    world.StepSeconds(2);
+    for (RoomDoorRotation* door : doors) EXPECT_EQ(door->DoorIsOpenState(), !shut);
+    green->ActivateCat();
+    world.Step();
+    bomb->EffectorRun.Raise();
+    world.Step();
+    ASSERT_TRUE(corridor->PointIsAvailable());
+    ASSERT_TRUE(green->IsAlarm()) << "called to the corridor";
+    EXPECT_LT(glm::length(green->CurrentPatrolPoint() - corridor->Coord()), 0.01f);
+    ASSERT_TRUE(world.StepUntil([&] { return glm::length(green->transform().position() - corridor->Coord()) < 0.6f; }, 60 * 40))
+        << "it never got there; it stands at " << green->transform().position().x << ", " << green->transform().position().y << ", "
+        << green->transform().position().z;
+    for (RoomDoorRotation* door : doors) EXPECT_TRUE(door->DoorIsOpenState()) << "pushed open on its way";
+  }
+}
+
+// A shut door bars an alarm only where the cat may not open it (the bedroom's) or where nothing
+// but a noise calls it: the player's steps do not carry through a shut door.
+TEST_F(HouseEnemyTest, AShutDoorBarsAnAlarmOnlyWhereTheCatMayNotOpenItOrANoiseCallsIt) {
+  const struct {
+    const char* door;
+    const char* place;
+    bool fromAnAlarm;  // else a noise the cat hears
+    bool answered;
+  } cases[] = {
+      {"CellarStairs/DoorHallway", "House/CellarRoom/Anchors/PetPoint", true, true},
+      {"CellarStairs/DoorHallway", "House/CellarRoom/Anchors/PetPoint", false, false},
+      {"Bedroom/DoorLanding", "House/Bedroom/Anchors/PetPoint", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.door) + (c.fromAnAlarm ? ", an alarm" : ", a noise"));
+    Start();
+    WakeTheCat();
+    PlacePlayerAt(Anchor("House/Kitchen/Anchors/Patrol1"));
+    auto* door = world.activeScene().Find(c.door)->GetComponent<RoomDoorRotation>();
+    ASSERT_NE(door, nullptr);
+    door->CloseDoor();
+    ASSERT_TRUE(world.StepUntil([&] { return !door->DoorIsOpenState() && !door->IsBlocked(); }, 60 * 3));
+    PlaceCat(Anchor("House/Hallway/Anchors/Patrol1"), Anchor("House/Hallway/Anchors/Patrol0"));
+    world.Step();
+    const np::Vec3 place = Anchor(c.place);
+    np::GameObject* source = world.CreateObject("AlarmSource");
+    if (c.fromAnAlarm)
+      cat->Alarm(place, source);
+    else
+      cat->HearNoise(place, 1000);
+    EXPECT_EQ(cat->IsAlarm(), c.answered);
+    if (!c.answered) continue;
+    ASSERT_TRUE(world.StepUntil([&] { return glm::length(cat->transform().position() - place) < 0.6f; }, 60 * 40)) << "it never got there";
+    EXPECT_TRUE(door->DoorIsOpenState()) << "pushed open on its way";
+  }
 }
 
 TEST_F(HouseEnemyTest, CaughtThreeTimesALifeEachTimeARespawnAndTheNightmareOnTheLast) {

@@ -205,6 +205,31 @@ TEST_F(NavigationTest, CarvingObstacleClosesADoorwayUntilItIsRemoved) {
   EXPECT_EQ(path.status, NavMeshPathStatus::Complete);
 }
 
+// A door shutting or opening builds the mesh under an agent standing by it again; a destination
+// set in that same frame (before the crowd has moved the agent) is still planned from where the
+// agent stands.
+TEST_F(NavigationTest, ADestinationSetRightAfterTheMeshUnderTheAgentChangedIsPlanned) {
+  Floor();
+  WallWithDoorway(0);
+  ASSERT_TRUE(Surface()->Build());
+  NavMeshAgent* agent = Agent("Cat", Vec3(0, 0, -1));
+  world.Step();
+  ASSERT_TRUE(agent->isOnNavMesh());
+  GameObject* leaf = world.CreateObject("DoorLeaf");
+  leaf->transform().SetPosition(Vec3(0, 1, 0));
+  auto* obstacle = leaf->AddComponent<NavMeshObstacle>();
+  obstacle->_size = Vec3(1.4f, 2, 0.2f);
+  obstacle->SetEnabled(false);
+  const Vec3 beyond(0, 0, 3);
+  for (const bool shut : {true, false}) {
+    SCOPED_TRACE(shut ? "shut" : "open");
+    obstacle->SetEnabled(shut);
+    ASSERT_TRUE(agent->SetDestination(beyond));
+    EXPECT_EQ(agent->pathStatus(), shut ? NavMeshPathStatus::Partial : NavMeshPathStatus::Complete);
+  }
+  EXPECT_TRUE(world.StepUntil([&] { return glm::length(agent->transform().position() - beyond) < 0.3f; }, 60 * 10));
+}
+
 TEST_F(NavigationTest, TargetsOffTheMeshSnapWithinAboutAMetreVertically) {
   Floor();
   ASSERT_TRUE(Surface()->Build());

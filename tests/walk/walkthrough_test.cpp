@@ -225,10 +225,15 @@ TEST_F(Walkthrough, TheStickWithItsWireHookFishesTheKeyPieceOutOfTheMouseHole) {
 }
 
 TEST_F(Walkthrough, OnTheThirdDayTheHouseCatChasesLosesAndCatchesThePlayerWhoHidesInTheWardrobeAndUnderTheBed) {
-  GTEST_SKIP() << "after the bedroom door began to slam only behind a player coming back in, the house cat "
-                  "no longer climbs to the bedroom when it hears him there: to be mended";
   Write("prefs.json", R"({"format": 1, "values": {"saved_day": 3}})");
   const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/caught_then_hidden.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
+TEST_F(Walkthrough, OnTheThirdDayTheHouseCatComesUpTheStairsToTheSlammedAndReopenedBedroomDoor) {
+  Write("prefs.json", R"({"format": 1, "values": {"saved_day": 3}})");
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/up_the_stairs.walk\"");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
 }

@@ -187,18 +187,22 @@ void RoomDoorRotation::Start() {
 void RoomDoorRotation::CarveWhileClosed() {
   auto* obstacle = _navMeshObstacle.Get();
   if (!obstacle || _isBrokenDown) return;
-  // Opening frees the way at once; closing carves it only once the leaf is home.
-  obstacle->SetEnabled(!DoorIsOpen && !_isMovingToOpen);
+  // A leaf at rest carves where it stands, shut across the doorway or swung open beside it; a
+  // turning one carves nothing, so opening frees the way at once and closing carves it only once
+  // the leaf is home.
+  obstacle->SetEnabled(!_isTurning);
 }
 
 void RoomDoorRotation::DoorActionStart(const np::AssetRef<np::AudioClip>& sound) {
   _isMovingToOpen = !DoorIsOpen;
+  _isTurning = true;
   DoorRotation::DoorActionStart(sound);
   CarveWhileClosed();
 }
 
 void RoomDoorRotation::DoorStopChangeState() {
   _isMovingToOpen = false;
+  _isTurning = false;
   CarveWhileClosed();
   DoorRotation::DoorStopChangeState();
 }

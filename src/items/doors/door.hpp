@@ -3,8 +3,9 @@
 // their own origin (the hinge post), so a door's scene object stands at the hinge and its leaf,
 // collider and navigation obstacle are offset from it.
 //
-// A room door carves the navigation mesh while it is closed (its NavMeshObstacle is enabled only
-// then), so the cats path around a closed door and through an open one.
+// A room door carves the navigation mesh where its leaf stands at rest, shut across the doorway or
+// swung open beside it (its NavMeshObstacle is off only while the leaf turns), so the cats path
+// around a closed door, through an open one, and not through the open leaf.
 #pragma once
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/event.hpp"
@@ -105,7 +106,7 @@ class RoomDoorRotation : public DoorRotation, public ICatItem {
   bool _canDoorBreakDown = false;
   np::AssetRef<np::AudioClip> _audioClipBreakDown;
   np::Ref<np::BoxCollider> _boxCollider;         // this object's by default
-  np::Ref<np::NavMeshObstacle> _navMeshObstacle;  // carves the mesh while closed; this object's by default
+  np::Ref<np::NavMeshObstacle> _navMeshObstacle;  // carves the mesh where the leaf rests; this object's by default
 
   bool CanUseCatEnemy() override { return _CanEnemyOpenDoor; }
   void UseCatEnemy(np::Transform& triggerHolder) override;
@@ -133,6 +134,7 @@ class RoomDoorRotation : public DoorRotation, public ICatItem {
   np::Routine RemoveAfterBreakDown(float delay);
   bool _isBrokenDown = false;
   bool _isMovingToOpen = false;
+  bool _isTurning = false;
 };
 
 // A small tool of wire and plate that opens a pick-lock door once.

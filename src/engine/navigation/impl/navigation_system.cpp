@@ -775,7 +775,11 @@ bool NavigationSystem::SetDestination(NavMeshAgent& a, Vec3 target) {
   dtPolyRef endRef;
   Vec3 end;
   if (!Snap(target, snap, endRef, end)) return false;
-  const dtPolyRef startRef = ag->corridor.getFirstPoly();
+  dtPolyRef startRef = ag->corridor.getFirstPoly();
+  // The tile under the agent was built again (an obstacle came or went) since the crowd last
+  // moved it: its polygon is found again where it stands.
+  Vec3 at;
+  if (!navMesh_->isValidPolyRef(startRef) && !Snap(V(ag->npos), snap, startRef, at)) return false;
   dtPolyRef polys[kMaxPathPolys];
   int npolys = 0;
   const dtStatus st = query_->findPath(startRef, endRef, ag->npos, &end.x, &filter_, polys, &npolys, kMaxPathPolys);
