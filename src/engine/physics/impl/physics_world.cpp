@@ -10,6 +10,9 @@ namespace np {
 
 namespace {
 
+// Further than this in one physics step, a scripted body jumped rather than moved (25 m/s).
+constexpr float kCarriedJump = 0.5f;
+
 // Pairs are only worth testing when something moves and the layers meet.
 struct LayerFilter : btOverlapFilterCallback {
   explicit LayerFilter(const PhysicsWorld& w) : world(w) {}
@@ -411,7 +414,18 @@ void PhysicsWorld::SyncTransforms() {
     if (t.version() == p.transformVersion) continue;
     p.transformVersion = t.version();
     const btTransform pose(ToBt(t.rotation()), ToBt(t.position()));
+    // A carried body's velocity is measured from its moves, so a thing let go from a walking hand
+    // keeps the hand's speed. A jump (taken from a shelf into the hand, put back in place) is no
+    // motion: read as one it would give 100 m/s to the next thing it touches, or to itself when it
+    // is let go, and fling it through the walls.
+    const bool jumped = kinematic && (pose.getOrigin() - p.rb->getInterpolationWorldTransform().getOrigin()).length2() >
+                                         kCarriedJump * kCarriedJump;
     p.rb->setWorldTransform(pose);
+    if (jumped) {
+      p.rb->setInterpolationWorldTransform(pose);
+      p.rb->setLinearVelocity(btVector3(0, 0, 0));
+      p.rb->setAngularVelocity(btVector3(0, 0, 0));
+    }
     if (!kinematic) {
       p.rb->setInterpolationWorldTransform(pose);
       p.rb->activate(true);
