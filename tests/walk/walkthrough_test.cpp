@@ -147,6 +147,17 @@ TEST_F(Walkthrough, OnTheSecondDayTheBoughtWhiteCatIsFedLetInAndPutToBed) {
   EXPECT_EQ(SavedDay(), 3) << run.output;
 }
 
+// The second day's storage room through the player's input: the pet knocks the shelf over as it
+// walks in, the player lifts it back with energy, is locked in with the cupboard jumped aside,
+// pushes it back, and leaves by the craft-room door, whose turn shows the day's information.
+TEST_F(Walkthrough, OnTheSecondDayTheShelfFallsBehindThePetAndThePlayerLeavesByTheCraftRoomDoor) {
+  Write("prefs.json", R"({"format": 1, "values": {"saved_day": 2, "cattype": 2}})");
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/storage_shelf.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+  EXPECT_EQ(SavedDay(), 3) << run.output;
+}
+
 TEST_F(Walkthrough, OnTheThirdDayThePetIsLetOffTheHallFedPlaysWithTheMouseAndSleeps) {
   GTEST_SKIP() << "since the bedroom door slams behind a player coming back in, the pet does not reach its "
                   "lounger on this run and the bed refuses: to be mended";
