@@ -242,6 +242,16 @@ TEST_F(Walkthrough, OnTheFourthDayTheBombIsMadeFromTheLoftsFireworksAndBlowsTheB
   EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
 }
 
+// The bathroom's grid through the player's hands on a fresh fourth day: three turns of the
+// screwdriver from the safe drop it, the fire that flares up behind asks for the extinguisher and
+// goes out, and the sewer key's piece behind it is taken.
+TEST_F(Walkthrough, TheScrewdriverDropsTheGridTheExtinguisherPutsOutTheFireAndTheKeyPieceIsTaken) {
+  Write("prefs.json", R"({"format": 1, "values": {"saved_day": 4}})");
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/grid_fire.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
 TEST_F(Walkthrough, OnTheSecondDayTheLaundrysPuddleCostsALifeWhileThePowerIsOn) {
   const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/live_puddle.walk\"");
   ASSERT_EQ(run.status, 0) << run.output;
