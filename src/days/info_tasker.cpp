@@ -6,6 +6,7 @@
 #include "engine/core/world.hpp"
 #include "engine/scene/registry.hpp"
 #include "items/core/item.hpp"
+#include "items/doors/door.hpp"
 #include "pet/cat_pet.hpp"
 #include "player/day_cycle.hpp"
 #include "session/game_session_data.hpp"
@@ -27,12 +28,10 @@ void InfoTasker::OnDestroy() {
   if (auto* days = _daysManager.Get()) days->NextDay.Unsubscribe(this, &InfoTasker::OnNextDay);
 }
 
-IRotateEndEventer* InfoTasker::CraftDoor() const { return _doorCraftRoom.Get(); }
-
 void InfoTasker::UnsubscribeAll() {
   if (auto* cat = _catPet.Get()) cat->CatEndDay.Unsubscribe(this, &InfoTasker::OnCatEndDay);
   if (auto* trigger = _dayTwoStorageRoomTrigger.Get()) trigger->RunAction.Unsubscribe(this, &InfoTasker::OnStorageRoom);
-  if (auto* door = CraftDoor()) door->RotateEnd.Unsubscribe(this, &InfoTasker::OnCraftDoorTurned);
+  if (auto* door = _doorCraftRoom.Get()) door->RotateDoorEnd.Unsubscribe(this, &InfoTasker::OnCraftDoorTurned);
   if (auto* footer = _doorFooterFollower.Get()) footer->TriggerSpawned.Unsubscribe(this, &InfoTasker::OnNeedSleepSpawned);
   if (auto* trigger = _disposableRunActionTrigger.Get()) trigger->RunAction.Unsubscribe(this, &InfoTasker::OnNeedSleepRun);
 }
@@ -80,8 +79,8 @@ void InfoTasker::OnCatEndDay() {
 
 void InfoTasker::OnStorageRoom() {
   UnsubscribeAll();
-  if (auto* door = CraftDoor())
-    door->RotateEnd.Subscribe(this, &InfoTasker::OnCraftDoorTurned);
+  if (auto* door = _doorCraftRoom.Get())
+    door->RotateDoorEnd.Subscribe(this, &InfoTasker::OnCraftDoorTurned);
   else
     Show();
 }
@@ -111,7 +110,6 @@ void InfoTasker::OnNextDay() {
 
 using namespace nightpaw;
 
-NP_REGISTER_INTERFACE(IRotateEndEventer) {}
 NP_REGISTER(InfoTasker, Component) {
   type.Field("_keyInfo", &InfoTasker::_keyInfo)
       .Field("_daysManager", &InfoTasker::_daysManager)

@@ -1,6 +1,8 @@
 // InfoTasker: a condition of the day that holds once the day's information has been shown to the
-// player (at the end of the pet's day, or on day 2 after the storage room when the pet has not
-// got that far; on day 3 when the player walks into the trigger the slammed bedroom door leaves). Its task key is empty, so it never names itself in a prompt.
+// player (at the end of the pet's day; on day 2, once the player has walked into the storage room
+// before that, at the end of the craft-room door's next turn, the way out of the room; on day 3
+// when the player walks into the trigger the slammed bedroom door leaves). Its task key is empty,
+// so it never names itself in a prompt.
 #pragma once
 #include <vector>
 
@@ -16,15 +18,9 @@ class CatPet;
 class DayCycle;
 class DisposableRunActionTrigger;
 class DoorFooterFollower;
+class DoorRotation;
 class PromptInfoGenerator;
 class TriggerEventer;
-
-// Something whose end of turning the information waits for (the craft-room door).
-class IRotateEndEventer {
- public:
-  virtual ~IRotateEndEventer() = default;
-  np::Event<> RotateEnd;
-};
 
 class InfoTasker : public np::Component, public Tasker {
  public:
@@ -32,7 +28,7 @@ class InfoTasker : public np::Component, public Tasker {
   np::Ref<DayCycle> _daysManager;
   np::Ref<CatPet> _catPet;
   np::Ref<TriggerEventer> _dayTwoStorageRoomTrigger;
-  np::Ref<IRotateEndEventer> _doorCraftRoom;
+  np::Ref<DoorRotation> _doorCraftRoom;  // day 2: its turn after the storage room shows the information
   np::Ref<PromptInfoGenerator> _promptInfoGenerator;
   np::Ref<DoorFooterFollower> _doorFooterFollower;  // day 3: the slammed door's "need sleep" trigger
 
@@ -54,7 +50,6 @@ class InfoTasker : public np::Component, public Tasker {
   void OnNeedSleepSpawned(DisposableRunActionTrigger& trigger);
   void OnNeedSleepRun();
   void UnsubscribeAll();
-  IRotateEndEventer* CraftDoor() const;
 
   std::string _currentInfo;
   bool _dayState = false;

@@ -2,14 +2,15 @@
 // player's (the storage room's pet door and the fallen shelf listen to it).
 #pragma once
 #include "days/triggers.hpp"
+#include "items/core/item_interfaces.hpp"
 #include "items/ladders/shelf.hpp"
 
 namespace nightpaw {
 
-class TriggerCloseDoor : public TriggerEventer, public IRoomEntryTrigger {
+class TriggerCloseDoor : public TriggerEventer, public IRoomEntryTrigger, public IPlayerRoomTrigger {
  public:
-  np::Event<> PlayerEnterRoom;
-  // CatEnterRoom and TriggerRemoved come from IRoomEntryTrigger.
+  // CatEnterRoom and TriggerRemoved come from IRoomEntryTrigger, PlayerEnterRoom (the cupboard
+  // that jumps aside listens to it) from IPlayerRoomTrigger.
 
   bool CatCrossTrigger() const { return _catCrossTrigger; }
   bool PlayerCrossTrigger() const { return _playerCrossTrigger; }

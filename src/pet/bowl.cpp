@@ -77,9 +77,10 @@ bool TapWaterFiller::TryUseItemHandPlayer(HandPlayer* hand) {
   auto* bottle = hand ? dynamic_cast<WaterCatFoodItem*>(hand->GetItemInHand()) : nullptr;
   _refusal = bottle ? std::string() : std::string("task_bottle");
   if (!bottle) return false;
-  const std::string missing = RequireInteractiveItem::CheckDoneTasks(IsGetAllTask);
-  if (!missing.empty()) {
-    _refusal = missing;
+  // Whether the tasks hold decides; their text only names what is missing, and a task without a
+  // text (the water not yet on, say) refuses as well.
+  if (_isBlocked || !FastCheckDoneAllTasks()) {
+    _refusal = RequireInteractiveItem::CheckDoneTasks(IsGetAllTask);
     return false;
   }
   if (_audioClipFill)

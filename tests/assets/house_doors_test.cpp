@@ -106,8 +106,11 @@ TEST_F(HouseDoorsTest, DoorsStandAsThePlanSaysOnEachDay) {
       {1, "Bathroom/DoorHallway", false},       {1, "CellarRoom/DoorCellarStairs", false},
       {3, "CellarRoom/DoorCellarStairs", true}, {4, "CellarRoom/DoorCellarStairs", true},
       {1, "Porch/DoorOutside", false},          {4, "Porch/DoorOutside", false},
+      // The laundry's door is found shut on the day its puddle is live, and open the days around it.
+      {1, "Laundry/DoorCellarStairs", true},    {2, "Laundry/DoorCellarStairs", false},
+      {3, "Laundry/DoorCellarStairs", true},    {4, "Laundry/DoorCellarStairs", true},
   };
-  for (int day : {1, 3, 4}) {
+  for (int day : {1, 2, 3, 4}) {
     Load(day);
     world.StepSeconds(2.0);
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.hpp"
 #include "items/core/item.hpp"
 #include "items/core/tools.hpp"
+#include "items/doors/door.hpp"
 #include "items/doors/code_safe.hpp"
 #include "pet/cat_pet.hpp"
 #include "session/game_session_data.hpp"
@@ -17,8 +18,6 @@
 namespace nightpaw {
 namespace {
 
-class RotatingDoor : public np::Component, public IRotateEndEventer {};
-
 class InfoTaskerTest : public np::test::WorldTest {
  protected:
   InfoTaskerTest() {
@@ -26,7 +25,7 @@ class InfoTaskerTest : public np::test::WorldTest {
     days = world.CreateObject("Days")->AddComponent<test::FourDays>();
     cat = world.CreateObject("Cat")->AddComponent<CatPet>();
     storage = world.CreateObject("StorageTrigger")->AddComponent<TriggerEventer>();
-    door = world.CreateObject("CraftDoor")->AddComponent<RotatingDoor>();
+    door = world.CreateObject("CraftDoor")->AddComponent<RoomDoorRotation>();
     info = world.CreateObject("Info")->AddComponent<PromptInfoGenerator>();
   }
   ~InfoTaskerTest() override { GameSessionData::Reset(); }
@@ -45,7 +44,7 @@ class InfoTaskerTest : public np::test::WorldTest {
   test::FourDays* days;
   CatPet* cat;
   TriggerEventer* storage;
-  RotatingDoor* door;
+  RoomDoorRotation* door;
   PromptInfoGenerator* info;
 };
 
@@ -60,15 +59,24 @@ TEST_F(InfoTaskerTest, DayOneIsShownWhenThePetEndsItsDay) {
   EXPECT_FALSE(tasker->IsDoneForUse());  // a new day, a new information
 }
 
-TEST_F(InfoTaskerTest, DayTwoAfterTheStorageRoomWaitsForTheCraftDoor) {
+// The craft door's own turn, not a raised event: the information shows when the leaf has arrived.
+TEST_F(InfoTaskerTest, DayTwoAfterTheStorageRoomWaitsForTheCraftDoorsTurnToEnd) {
   InfoTasker* tasker = Make(2);
+  door->OpenDoor();
+  ASSERT_TRUE(world.StepUntil([&] { return door->DoorIsOpen; }, 600));
+  EXPECT_FALSE(tasker->IsDoneForUse()) << "a turn before the storage room counts for nothing";
   storage->RunAction.Raise();
   EXPECT_FALSE(tasker->IsDoneForUse());
   cat->CatEndDay.Raise();  // no longer listened to
   EXPECT_FALSE(tasker->IsDoneForUse());
-  door->RotateEnd.Raise();
+  door->CloseDoor();
+  world.StepFrames(3);
+  EXPECT_TRUE(door->IsBlocked()) << "still turning";
+  EXPECT_FALSE(tasker->IsDoneForUse());
+  ASSERT_TRUE(world.StepUntil([&] { return !door->DoorIsOpen && !door->IsBlocked(); }, 600));
   EXPECT_TRUE(tasker->IsDoneForUse());
   EXPECT_EQ(info->CheckDoneTasks(), "info_day2");
+  EXPECT_EQ(door->RotateDoorEnd.Count(), 0u);
 }
 
 // Day 3: nothing counts before the slammed bedroom door leaves its trigger; then the player has to

@@ -17,7 +17,9 @@
 #include "engine/navigation/nav_mesh_agent.hpp"
 #include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
+#include "items/core/tasker.hpp"
 #include "items/doors/door.hpp"
+#include "items/hand/hand_player.hpp"
 #include "pet/bowl.hpp"
 #include "pet/cat_pet.hpp"
 #include "pet/cat_pet_mover.hpp"
@@ -251,6 +253,49 @@ TEST_F(PetTest, AWantWaitsUntilMetThenPlaysItsSuccess) {
   EXPECT_FALSE(want->GetSuccessAnimation()->IsPlaying());  // the verdict comes after the animation
   EXPECT_FALSE(bowl->WaterContainer()->IsFullyBowlContainer());  // drunk
   ASSERT_TRUE(world.StepUntil([&] { return pet->IsDoneForUse(); }, 600));
+}
+
+// A task whose tasker has no text of its own (the water not yet on) still has to hold: the tap
+// decides by the tasks' state, and the text only names what is missing.
+class WaterOnTasker : public np::Component, public Tasker {
+ public:
+  bool done = false;
+  std::string text;
+  bool IsDoneForUse() override { return done; }
+  std::string GetTask() override { return text; }
+};
+
+TEST_F(PetTest, TheTapFillsTheHeldBottleOnlyWhileItsTasksHoldWhateverTheirText) {
+  struct Case {
+    bool bottleInHand;
+    bool done;
+    const char* text;
+    bool fills;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {true, false, "", false, ""},  {true, false, "task_no_water", false, "task_no_water"},
+      {true, true, "", true, ""},    {true, true, "task_no_water", true, ""},
+      {false, true, "", false, "task_bottle"},
+  };
+  for (const Case& c : cases) {
+    auto* bottle = Food<WaterCatFoodItem>("Bottle");
+    auto* hand = world.CreateObject("Hand")->AddComponent<HandPlayer>();
+    if (c.bottleInHand) hand->PickUp(*bottle);
+    np::GameObject* water = world.CreateObject("WaterOn");
+    auto* tasker = water->AddComponent<WaterOnTasker>();
+    tasker->done = c.done;
+    tasker->text = c.text;
+    auto* tap = world.CreateObject("Tap")->AddComponent<TapWaterFiller>();
+    tap->AddTask(water->AddComponent<TaskAdapter>());
+    world.Step();
+    const std::string what = std::string(c.bottleInHand ? "bottle, " : "no bottle, ") + (c.done ? "done, " : "not done, ") + c.text;
+    EXPECT_EQ(tap->TryUseItemHandPlayer(hand), c.fills) << what;
+    EXPECT_EQ(bottle->IsFullyContainer(), c.fills) << what;
+    if (!c.fills) {
+      EXPECT_EQ(static_cast<Item*>(tap)->CheckDoneTasks(), c.refusal) << what;
+    }
+  }
 }
 
 struct FoodCase {

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_clip.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/physics/collider.hpp"
 #include "engine/physics/rigidbody.hpp"
 #include "engine/render/particles.hpp"
 #include "items/core/tools.hpp"
@@ -200,6 +201,42 @@ TEST_F(PipeTest, PouringEmptiesAFullBottleIntoABowlThatCanTakeIt) {
   EXPECT_TRUE(bottle->ContainerIsFully()) << "nothing spilled";
 }
 
+// The spare cross piece: on day 1 it goes on its stub, which is no longer an item then; from day 2
+// on neither is an item at all.
+TEST_F(PipeTest, TheSpareCrossPieceFitsItsStubOnlyOnTheFirstDay) {
+  for (int day : {1, 2}) {
+    GameSessionData::CurrentDay = day;
+    auto* hand = world.CreateObject("Hand")->AddComponent<HandPlayer>();
+    auto* p = world.CreateObject("CrossPiece");
+    p->SetActive(false);
+    p->AddComponent<np::Rigidbody>()->SetKinematic(true);
+    auto* piece = p->AddComponent<HandlerPipePartCrossItem>();
+    auto* pieceTask = p->AddComponent<TaskAdapter>();
+    auto* s = world.CreateObject("Stub");
+    s->SetActive(false);
+    s->AddComponent<np::BoxCollider>();
+    auto* stub = s->AddComponent<HandlerPipePartCrossPlace>();
+    stub->AddTask(pieceTask);
+    p->SetActive(true);
+    s->SetActive(true);
+    world.Step();
+    if (day >= 2) {
+      EXPECT_EQ(p->GetComponent<HandlerPipePartCrossItem>(), nullptr) << "day " << day;
+      EXPECT_EQ(s->GetComponent<HandlerPipePartCrossPlace>(), nullptr) << "day " << day;
+      continue;
+    }
+    EXPECT_FALSE(stub->TryUseItemHandPlayer(hand)) << "the piece is not in the hand";
+    hand->PickUp(*piece);
+    ASSERT_TRUE(stub->TryUseItemHandPlayer(hand));
+    world.Step();
+    EXPECT_EQ(&p->transform().parent()->gameObject(), s);
+    EXPECT_TRUE(piece->ItemStayInPlace());
+    EXPECT_EQ(hand->GetItemInHand(), nullptr);
+    EXPECT_EQ(s->GetComponent<HandlerPipePartCrossPlace>(), nullptr) << "a stub with its piece is only part of the pipe";
+    EXPECT_EQ(s->GetComponent<np::BoxCollider>(), nullptr);
+  }
+}
+
 // ---- The grid and the fire -------------------------------------------------------------------
 
 class GridTest : public np::test::WorldTest {
@@ -228,6 +265,7 @@ TEST_F(GridTest, TheGridFallsOnTheThirdUseAndOnlyThenTheFireBurns) {
   auto* f = world.CreateObject("Fire");
   auto* flames = world.CreateObject("Flames", &f->transform())->AddComponent<np::ParticleSystem>();
   f->SetActive(false);
+  auto* fireBox = f->AddComponent<np::BoxCollider>();
   auto* fire = f->AddComponent<FireExtinguicherItem>();
   fire->_ventilationGridItem = grid;
   fire->_particleSystemFire = flames;
@@ -246,6 +284,8 @@ TEST_F(GridTest, TheGridFallsOnTheThirdUseAndOnlyThenTheFireBurns) {
     EXPECT_EQ(grid->CurrentCountInteract(), use);
     EXPECT_EQ(opened, use == 3 ? 1 : 0);
     EXPECT_EQ(flames->gameObject().activeSelf(), use == 3) << "use " << use;
+    // The fire in the vent's mouth is out of sight, and out of the eyes' way, until the grid drops.
+    EXPECT_EQ(fireBox->enabled(), use == 3) << "use " << use;
   }
   EXPECT_FALSE(g->GetComponent<np::Rigidbody>()->isKinematic()) << "it falls";
   EXPECT_NEAR(np::AngleBetween(np::Quat(1, 0, 0, 0), g->transform().localRotation()), 90.0f, 0.5f);

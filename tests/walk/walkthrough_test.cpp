@@ -157,6 +157,17 @@ TEST_F(Walkthrough, OnTheSecondDayTheBoughtWhiteCatIsFedLetInAndPutToBed) {
   EXPECT_EQ(SavedDay(), 3) << run.output;
 }
 
+// The second day's storage room through the player's input: the pet knocks the shelf over as it
+// walks in, the player lifts it back with energy, is locked in with the cupboard jumped aside,
+// pushes it back, and leaves by the craft-room door, whose turn shows the day's information.
+TEST_F(Walkthrough, OnTheSecondDayTheShelfFallsBehindThePetAndThePlayerLeavesByTheCraftRoomDoor) {
+  Write("prefs.json", R"({"format": 1, "values": {"saved_day": 2, "cattype": 2}})");
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/storage_shelf.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+  EXPECT_EQ(SavedDay(), 3) << run.output;
+}
+
 TEST_F(Walkthrough, OnTheThirdDayThePetIsLetOffTheHallFedPlaysWithTheMouseAndSleeps) {
   // The third day can be chosen once reached; the first day bought the white cat and the mouse.
   Write("prefs.json", R"({"format": 1, "values": {"saved_day": 3, "cattype": 2, "shop_toy": 2}})");
@@ -273,6 +284,16 @@ TEST_F(Walkthrough, OnTheFourthDayTheBombIsMadeFromTheLoftsFireworksAndBlowsTheB
 TEST_F(Walkthrough, OnTheFourthDayThePumpkinOpensThePortalAndTheUndergroundChainEndsInTheUndergroundEnding) {
   Write("prefs.json", R"({"format": 1, "values": {"saved_day": 4}})");
   const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/underground.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+}
+
+// The bathroom's grid through the player's hands on a fresh fourth day: three turns of the
+// screwdriver from the safe drop it, the fire that flares up behind asks for the extinguisher and
+// goes out, and the sewer key's piece behind it is taken.
+TEST_F(Walkthrough, TheScrewdriverDropsTheGridTheExtinguisherPutsOutTheFireAndTheKeyPieceIsTaken) {
+  Write("prefs.json", R"({"format": 1, "values": {"saved_day": 4}})");
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/grid_fire.walk\"");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
 }

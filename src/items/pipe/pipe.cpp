@@ -115,6 +115,16 @@ void HandlerPipePartCrossItem::Start() {
   if (WaterRepairedFromStart()) np::Destroy(this);
 }
 
+void HandlerPipePartCrossPlace::Start() {
+  if (WaterRepairedFromStart()) np::Destroy(this);
+}
+
+void HandlerPipePartCrossPlace::TakingAwayUseItem() {
+  TakingAwayItem::TakingAwayUseItem();
+  if (auto* box = GetComponent<np::BoxCollider>()) np::Destroy(box);
+  np::Destroy(this);
+}
+
 // ---- The pipe handle -----------------------------------------------------------------------
 
 void HandlerPipe::Start() {
@@ -424,8 +434,10 @@ ExtinguisherItem* FirstTaskExtinguisher(RequireInteractiveItem& item) {
 void FireExtinguicherItem::Start() {
   if (VentilationGridItem* grid = _ventilationGridItem.Get()) {
     grid->GridOpened.Subscribe(this, &FireExtinguicherItem::OnGridOpened);
-    // Behind a fixed grid there is nothing to put out.
+    // Behind a fixed grid there is nothing to put out, nor to look at: the fire burns in the vent's
+    // mouth, and its collider would stand in front of the grid the player has to reach.
     Block();
+    if (auto* collider = GetComponent<np::Collider>()) collider->SetEnabled(false);
   }
   if (auto* fire = _particleSystemFire.Get()) fire->gameObject().SetActive(false);
 }
@@ -438,6 +450,7 @@ void FireExtinguicherItem::OnGridOpened() {
   if (VentilationGridItem* grid = _ventilationGridItem.Get()) grid->GridOpened.Unsubscribe(this, &FireExtinguicherItem::OnGridOpened);
   _isBurning = true;
   UnBlock();
+  if (auto* collider = GetComponent<np::Collider>()) collider->SetEnabled(true);
   if (auto* fire = _particleSystemFire.Get()) {
     fire->gameObject().SetActive(true);
     fire->Play();
@@ -489,6 +502,7 @@ NP_REGISTER(WrenchAnimator, Component) {
 }
 NP_REGISTER(HandlerPipePartCross, Component) {}
 NP_REGISTER(HandlerPipePartCrossItem, MovedPickUpTaskItem) {}
+NP_REGISTER(HandlerPipePartCrossPlace, TakingAwayItem) {}
 NP_REGISTER(HandlerPipe, MovedPickUpTaskItem) {
   type.Field("_nervousSystemPlayer", &HandlerPipe::_nervousSystemPlayer)
       .Field("_taskWrench", &HandlerPipe::_taskWrench)

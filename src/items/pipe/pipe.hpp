@@ -98,6 +98,16 @@ class HandlerPipePartCrossItem : public MovedPickUpTaskItem {
   void Start() override;
 };
 
+// The bare stub on the pipe that takes the spare cross piece. Nothing needs it: once the piece is
+// on it is only part of the pipe, and on later days, with the water repaired, it is never an item.
+class HandlerPipePartCrossPlace : public TakingAwayItem {
+ public:
+  void TakingAwayUseItem() override;
+
+ protected:
+  void Start() override;
+};
+
 class HandlerPipe : public MovedPickUpTaskItem {
  public:
   np::Event<> MadeItem;
