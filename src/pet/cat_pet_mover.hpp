@@ -100,8 +100,9 @@ class CatPetMover : public np::Component {
   np::Routine Approach(np::Vec3 goal, const char* animation);
   float WayLeft(np::Vec3 goal) const;
   // The last resort of a stuck walk that has a whole way to the goal: the pet is placed at the
-  // first corner of its way clear of where it stands, or at the way's end (answers true then).
-  // Answers false without moving the pet when no whole way exists (a closed door).
+  // first corner of its way clear of where it stands, or at the way's end (`atTheEnd` set: the
+  // walk is over). Answers false without moving the pet when no whole way exists (a closed door:
+  // the pet waits there).
   bool PlaceOnItsWay(np::Vec3 goal, bool& atTheEnd);
   // Faces the direction the agent is moving in (the agent's own turning is off: the pet turns
   // in place by this code).
