@@ -5,6 +5,7 @@
 
 #include "engine/animation/animator.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/navigation/nav_mesh.hpp"
 #include "engine/navigation/nav_mesh_agent.hpp"
@@ -94,28 +95,8 @@ np::Routine CatPetMover::WalkRoutine(np::Ref<np::GameObject> target, bool isRun)
       if (agent) agent->SetSpeed(_runSpeed);
     }
     if (agent) agent->SetDestination(goal);
-    bool switchedOn = false;
-    float stoodStill = 0;
-    for (;;) {
-      if (Arrived(goal)) {
-        SetBool(name, false);
-        break;
-      }
-      agent = _agent.Get();
-      const bool moving = agent && !Unchanged(agent->velocity(), np::Vec3(0));
-      if (!switchedOn && moving) {
-        SetBool(name, true);
-        switchedOn = true;
-      }
-      // Stopped short (a closed door on the way): ask again now and then, so that the pet goes on
-      // once the way is open.
-      stoodStill = moving ? 0 : stoodStill + np::Time::deltaTime();
-      if (agent && stoodStill > 0.5f) {
-        stoodStill = 0;
-        agent->SetDestination(goal);
-      }
-      co_await np::NextFrame();
-    }
+    co_await Approach(goal, name);
+    SetBool(name, false);
     if ((agent = _agent.Get())) agent->ResetPath();
   }
   if (_transformRotationCurrentMove) {
@@ -124,6 +105,94 @@ np::Routine CatPetMover::WalkRoutine(np::Ref<np::GameObject> target, bool isRun)
   }
   _moveRoutine = {};
   MoveComplete.Raise(isRun);
+}
+
+WayProgress::Verdict WayProgress::Step(float wayLeft, float deltaTime) {
+  // The first reading after a new plan is the new way's length: a longer way round is no setback.
+  if (replanned_) {
+    replanned_ = false;
+    best_ = std::max(best_, wayLeft);
+    return Verdict::Going;
+  }
+  if (wayLeft < best_ - kHeadway || best_ == std::numeric_limits<float>::infinity()) {
+    best_ = wayLeft;
+    withoutHeadway_ = 0;
+    plans_ = 0;
+    return Verdict::Going;
+  }
+  withoutHeadway_ += deltaTime;
+  if (withoutHeadway_ < kAskAgainAfter) return Verdict::Going;
+  withoutHeadway_ = 0;
+  replanned_ = true;
+  if (++plans_ < kPlansBeforeStuck) return Verdict::AskAgain;
+  plans_ = 0;
+  return Verdict::Stuck;
+}
+
+float CatPetMover::WayLeft(np::Vec3 goal) const {
+  const np::NavMeshAgent* agent = _agent.Get();
+  if (agent && agent->hasPath()) return agent->remainingDistance();
+  return glm::length(transform().position() - goal);
+}
+
+np::Routine CatPetMover::Approach(np::Vec3 goal, const char* animation) {
+  bool switchedOn = animation == nullptr;
+  WayProgress progress;
+  while (!Arrived(goal)) {
+    np::NavMeshAgent* agent = _agent.Get();
+    if (!switchedOn && agent && !Unchanged(agent->velocity(), np::Vec3(0))) {
+      SetBool(animation, true);
+      switchedOn = true;
+    }
+    if (agent) {
+      switch (progress.Step(WayLeft(goal), np::Time::deltaTime())) {
+        case WayProgress::Verdict::Going:
+          break;
+        case WayProgress::Verdict::AskAgain:
+          // Stopped short (a closed door on the way, a stall): plan again, so that the pet goes
+          // on once the way is open.
+          agent->SetDestination(goal);
+          break;
+        case WayProgress::Verdict::Stuck: {
+          bool atTheEnd = false;
+          if (PlaceOnItsWay(goal, atTheEnd)) {
+            progress.Reset();
+            if (atTheEnd) co_return;  // as near as the mesh lets it get
+            if ((agent = _agent.Get())) agent->SetDestination(goal);
+          } else {
+            agent->SetDestination(goal);
+          }
+          break;
+        }
+      }
+    }
+    co_await np::NextFrame();
+  }
+}
+
+bool CatPetMover::PlaceOnItsWay(np::Vec3 goal, bool& atTheEnd) {
+  np::NavMeshPath way;
+  if (!np::NavMesh::CalculatePath(transform().position(), goal, way) || way.status != np::NavMeshPathStatus::Complete ||
+      way.corners.empty())
+    return false;
+  // Clear of the spot it is stuck at: farther than its own stopping circle and a body length.
+  constexpr float kClear = 0.5f;
+  const np::Vec3 at = transform().position();
+  np::Vec3 spot = way.corners.back();
+  atTheEnd = true;
+  for (size_t i = 0; i + 1 < way.corners.size(); ++i) {
+    const np::Vec3 d = way.corners[i] - at;
+    if (glm::length(np::Vec3(d.x, 0, d.z)) > kClear) {
+      spot = way.corners[i];
+      atTheEnd = false;
+      break;
+    }
+  }
+  np::Log::Warning("CatPetMover on \"", gameObject().name(), "\": no headway towards (", goal.x, ", ", goal.y, ", ",
+                   goal.z, ") from (", at.x, ", ", at.y, ", ", at.z, "); placed on its way at (", spot.x, ", ", spot.y,
+                   ", ", spot.z, ")", atTheEnd ? ", as near as it gets" : "");
+  SpawnToPoint(spot);
+  return true;
 }
 
 np::Routine CatPetMover::RotateToPoint(bool isRun) {
@@ -258,7 +327,7 @@ np::Routine CatPetMover::UnknowMoveRoutine(np::Vec3 target, float speed) {
     agent->SetSpeed(speed);
     agent->SetDestination(target);
   }
-  while (!Arrived(target)) co_await np::NextFrame();
+  co_await Approach(target, nullptr);
   if (auto* agent = _agent.Get()) {
     agent->ResetPath();
     agent->SetSpeed(_walkSpeed);

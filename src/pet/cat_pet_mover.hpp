@@ -2,6 +2,8 @@
 // the controller's "Walk" and "Run"; a jump flies a real arc (the agent is lifted off the mesh for
 // it); after a walk the pet turns in place to a given rotation. Each move announces its end.
 #pragma once
+#include <limits>
+
 #include "engine/core/component.hpp"
 #include "engine/core/event.hpp"
 #include "engine/core/object.hpp"
@@ -16,6 +18,29 @@ namespace nightpaw {
 
 class CatPet;
 class CatPetPoint;
+
+// Watches a walk's headway: the way still to go has to shrink by a little now and then. The
+// agent's speed is no measure of it: an agent pressed against a wall, or jittering at the foot of
+// the stairs, moves on the spot and gets nowhere. Without headway the way is planned again; when
+// several plans in a row bring none, the walk is stuck. Each verdict but Going asks the caller to
+// plan the way again (or to place the pet); the next reading is taken as the new way's length.
+class WayProgress {
+ public:
+  enum class Verdict { Going, AskAgain, Stuck };
+  static constexpr float kHeadway = 0.1f;        // metres of the way that count as getting on
+  static constexpr float kAskAgainAfter = 1.0f;  // seconds without headway before planning again
+  static constexpr int kPlansBeforeStuck = 4;    // plans in a row without headway
+
+  // `wayLeft`: the length of the way still to go this frame.
+  Verdict Step(float wayLeft, float deltaTime);
+  void Reset() { *this = WayProgress(); }
+
+ private:
+  float best_ = std::numeric_limits<float>::infinity();
+  float withoutHeadway_ = 0;
+  int plans_ = 0;
+  bool replanned_ = false;
+};
 
 class CatPetMover : public np::Component {
  public:
@@ -70,6 +95,15 @@ class CatPetMover : public np::Component {
   np::Routine RunRoutine(np::Vec3 target, np::Ref<np::GameObject> targetObject);
   np::Routine JumpRoutine(np::Vec3 target, np::Quat rotation);
   np::Routine UnknowMoveRoutine(np::Vec3 target, float speed);
+  // Walks on until arrived at the goal, watching the headway (above); `animation` is switched on
+  // once the agent moves.
+  np::Routine Approach(np::Vec3 goal, const char* animation);
+  float WayLeft(np::Vec3 goal) const;
+  // The last resort of a stuck walk that has a whole way to the goal: the pet is placed at the
+  // first corner of its way clear of where it stands, or at the way's end (`atTheEnd` set: the
+  // walk is over). Answers false without moving the pet when no whole way exists (a closed door:
+  // the pet waits there).
+  bool PlaceOnItsWay(np::Vec3 goal, bool& atTheEnd);
   // Faces the direction the agent is moving in (the agent's own turning is off: the pet turns
   // in place by this code).
   void FaceVelocity();

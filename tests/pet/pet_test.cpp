@@ -2,6 +2,7 @@
 // of a day script built by each test.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -488,6 +489,86 @@ TEST_F(PetTest, AChaseEndsAtTheWalkableEdgeNearestAToyInACorner) {
   EXPECT_TRUE(complete);
   EXPECT_LT(DistanceTo(*toy), 1.2f);  // at the walkable edge by the corner
 }
+
+// A marker beyond the walkable edge, farther from it than the pet's arrival circle: the agent
+// stops at the end of its way, short of arriving, and the walk would wait there for good. After its
+// plans bring no headway the walk ends where the edge is.
+TEST_F(PetTest, AWalkToAMarkerBeyondTheWalkableEdgeEndsAtTheEdge) {
+  Box("Floor", np::Vec3(0, -0.5f, 0), np::Vec3(20, 1, 20));
+  Box("WallEast", np::Vec3(2.15f, 1, 0), np::Vec3(0.3f, 2, 10));
+  BuildMesh();
+  MakePet(np::Vec3(-2, 0, 0));
+  np::GameObject* inWall = Marker("InWall", np::Vec3(2.15f, 0, 0));  // 0.35 m past the edge
+  auto* mover = pet->GetCatPetMover();
+  bool done = false;
+  mover->MoveComplete.Subscribe([&](bool) { done = true; }, nullptr);
+  mover->GoToPosition(*inWall);
+  ASSERT_TRUE(world.StepUntil([&] { return done; }, 60 * 15)) << "the walk never ended, pet at x " << pet->transform().position().x;
+  EXPECT_LT(pet->transform().position().x, 2.0f) << "not inside the wall";
+  EXPECT_LT(DistanceTo(*inWall), 0.6f);
+}
+
+// The same walk as a day script's point: the day runs on to its end.
+TEST_F(PetTest, ADayWhosePointIsOffTheWalkableAreaStillEnds) {
+  Box("Floor", np::Vec3(0, -0.5f, 0), np::Vec3(20, 1, 20));
+  Box("WallEast", np::Vec3(2.15f, 1, 0), np::Vec3(0.3f, 2, 10));
+  BuildMesh();
+  MakePet(np::Vec3(-2, 0, 0));
+  auto* first = Point<ActionCatPetPoint>("ByTheWall", np::Vec3(2.15f, 0, 1));
+  auto* second = Point<ActionCatPetPoint>("Back", np::Vec3(-1, 0, 1));
+  Script(2, {first, second});
+  Arrive(np::Vec3(-2, 0, 0));
+  ASSERT_TRUE(world.StepUntil([&] { return pet->IsDoneForUse(); }, 60 * 30));
+  EXPECT_LT(DistanceTo(second->gameObject()), 0.4f);
+}
+
+// The headway watch of a walk: what counts is the way still to go, not the agent's speed.
+struct WayCase {
+  const char* name;
+  float seconds;
+  std::function<float(float)> wayLeftAt;  // by the time since the walk started
+  float firstStuck;                       // seconds; -1: never stuck
+  int plansBeforeStuck;                   // the asks to plan again before the first stuck (or in all)
+};
+
+void PrintTo(const WayCase& c, std::ostream* os) { *os << c.name; }
+
+class WayProgressTest : public ::testing::TestWithParam<WayCase> {};
+
+TEST_P(WayProgressTest, StuckOnlyWithoutHeadway) {
+  const WayCase& c = GetParam();
+  WayProgress progress;
+  const float dt = 1.0f / 60;
+  float stuckAt = -1;
+  int plans = 0;
+  for (int frame = 0; frame * dt < c.seconds; ++frame) {
+    const float t = frame * dt;
+    const WayProgress::Verdict v = progress.Step(c.wayLeftAt(t), dt);
+    if (v == WayProgress::Verdict::AskAgain && stuckAt < 0) ++plans;
+    if (v == WayProgress::Verdict::Stuck && stuckAt < 0) stuckAt = t;
+  }
+  if (c.firstStuck < 0)
+    EXPECT_LT(stuckAt, 0) << "stuck at " << stuckAt << " s";
+  else
+    EXPECT_NEAR(stuckAt, c.firstStuck, 0.15f);
+  EXPECT_EQ(plans, c.plansBeforeStuck);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WayProgressTest,
+    ::testing::Values(
+        WayCase{"WalkingOn", 10, [](float t) { return 12 - 1.2f * t; }, -1, 0},
+        // Moving on the spot at the foot of the stairs: the agent has a speed and gets nowhere.
+        WayCase{"JitteringOnTheSpot", 10, [](float t) { return 3 + 0.05f * std::sin(t * 40); }, 4, 3},
+        WayCase{"StandingShortOfTheEnd", 10, [](float) { return 0.3f; }, 4, 3},
+        // Slow, but a little nearer every two seconds: planned again now and then, never stuck.
+        WayCase{"CreepingOn", 9.5f, [](float t) { return 5 - 0.08f * t; }, -1, 7},
+        // A new plan finds a longer way round, which the pet then walks.
+        WayCase{"ALongerWayAfterAPlan", 10, [](float t) { return t < 1.0f ? 2.0f : 6 - 1.2f * (t - 1.0f); }, -1, 1},
+        // Stopped once for a while, then on again: the count of plans starts afresh.
+        WayCase{"StopsThenGoesOn", 12,
+                [](float t) { return t < 3.5f ? 8.0f : t < 6 ? 8 - (t - 3.5f) : 5.5f; }, 10, 6}),
+    [](const ::testing::TestParamInfo<WayCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PetTest, AJumpFliesAnArcAndLandsOnItsMarker) {
   Floor();
