@@ -157,6 +157,15 @@ TEST_F(Walkthrough, OnTheSecondDayTheBoughtWhiteCatIsFedLetInAndPutToBed) {
   EXPECT_EQ(SavedDay(), 3) << run.output;
 }
 
+// Played straight on from the second day, the third day's things are armed in the same scene.
+TEST_F(Walkthrough, SleepingIntoTheThirdDayArmsItsBallScareDoorBagSafeAndHouseCat) {
+  Write("prefs.json", R"({"format": 1, "values": {"saved_day": 2, "cattype": 2}})");
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/straight_into_day_three.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+  EXPECT_EQ(SavedDay(), 3) << run.output;
+}
+
 TEST_F(Walkthrough, OnTheThirdDayThePetIsLetOffTheHallFedPlaysWithTheMouseAndSleeps) {
   GTEST_SKIP() << "since the bedroom door slams behind a player coming back in, the pet does not reach its "
                   "lounger on this run and the bed refuses: to be mended";
