@@ -12,6 +12,7 @@
 #include "engine/scene/registry.hpp"
 #include "pet/cat_pet.hpp"
 #include "pet/cat_pet_mover.hpp"
+#include "player/day_cycle.hpp"
 #include "session/game_session_data.hpp"
 
 namespace nightpaw {
@@ -452,7 +453,31 @@ void ToyScreamerPoint::SetTriggerVolume(bool on) {
 }
 
 void ToyScreamerPoint::Start() {
-  if (GameSessionData::CurrentDay != _dayNumber || !_screamerTrigger) return;
+  if (GameSessionData::CurrentDay == _dayNumber) {
+    ArmToday();
+    return;
+  }
+  // A game played on from an earlier day keeps this scene: the toy is hung when the day comes.
+  if (GameSessionData::CurrentDay < _dayNumber)
+    if (auto* days = _dayManager.Get()) {
+      days->NextDay.Subscribe(this, &ToyScreamerPoint::OnNextDay);
+      _waitingDay = true;
+    }
+}
+
+void ToyScreamerPoint::OnNextDay() {
+  if (GameSessionData::CurrentDay < _dayNumber) return;
+  if (auto* days = _dayManager.Get()) days->NextDay.Unsubscribe(this, &ToyScreamerPoint::OnNextDay);
+  _waitingDay = false;
+  if (GameSessionData::CurrentDay != _dayNumber) return;
+  // A toy stored away in the bag overnight stays there.
+  auto* observer = _toyItemObserver.Get();
+  if (Item* known = observer ? observer->SpawnedItem() : nullptr; known && !known->gameObject().activeInHierarchy()) return;
+  ArmToday();
+}
+
+void ToyScreamerPoint::ArmToday() {
+  if (!_screamerTrigger) return;
   if (auto* toy = _toyItem.Get(); toy && toy->gameObject().activeInHierarchy()) {
     Arm(toy);
     return;
@@ -476,6 +501,8 @@ void ToyScreamerPoint::OnToyAnnounced(Item& item, bool) {
 void ToyScreamerPoint::Arm(ToyItem* toy) {
   ITriggerEventer* trigger = _screamerTrigger.Get();
   if (!toy || !trigger || _armed) return;
+  // A toy the player is carrying is not taken from the hand; there is no scare today.
+  if (toy->ItemInHand()) return;
   _toyItem = toy;
   toy->transform().SetParent(nullptr, true);
   toy->transform().SetPositionAndRotation(transform().position(), transform().rotation());
@@ -486,6 +513,7 @@ void ToyScreamerPoint::Arm(ToyItem* toy) {
 }
 
 void ToyScreamerPoint::OnDestroy() {
+  if (auto* days = _dayManager.Get(); days && _waitingDay) days->NextDay.Unsubscribe(this, &ToyScreamerPoint::OnNextDay);
   if (auto* trigger = _screamerTrigger.Get(); trigger && _armed) trigger->RunActionEvent().Unsubscribe(this, &ToyScreamerPoint::OnRunAction);
   if (auto* observer = _toyItemObserver.Get(); observer && _listening)
     observer->ItemSpawnedInScene.Unsubscribe(this, &ToyScreamerPoint::OnToyAnnounced);
@@ -526,5 +554,6 @@ NP_REGISTER(ToyScreamerPoint, Component) {
   type.Field("_dayNumber", &ToyScreamerPoint::_dayNumber)
       .Field("_toyItem", &ToyScreamerPoint::_toyItem)
       .Field("_toyItemObserver", &ToyScreamerPoint::_toyItemObserver)
-      .Field("_screamerTrigger", &ToyScreamerPoint::_screamerTrigger);
+      .Field("_screamerTrigger", &ToyScreamerPoint::_screamerTrigger)
+      .Field("_dayManager", &ToyScreamerPoint::_dayManager);
 }

@@ -21,6 +21,7 @@ class NavMeshAgent;
 namespace nightpaw {
 
 class CatPetMover;
+class DayCycle;
 class CatPetNavigator;
 
 class ToyPlayController : public np::Component {
@@ -205,6 +206,7 @@ class ToyScreamerPoint : public np::Component {
   np::Ref<ToyItem> _toyItem;
   np::Ref<IItemSpawnAnnouncer> _toyItemObserver;
   np::Ref<ITriggerEventer> _screamerTrigger;
+  np::Ref<DayCycle> _dayManager;  // tells when the point's day arrives by sleeping
 
   bool IsArmed() const { return _armed; }
 
@@ -217,11 +219,14 @@ class ToyScreamerPoint : public np::Component {
   // The trigger's volume notices nothing until the toy hangs here, so a one-shot trigger is not
   // spent by a walk past it on an earlier day.
   void SetTriggerVolume(bool on);
+  void ArmToday();
+  void OnNextDay();
   void Arm(ToyItem* toy);
   void OnToyAnnounced(Item& item, bool fromBox);
   void OnRunAction();
   bool _armed = false;
   bool _listening = false;
+  bool _waitingDay = false;
 };
 
 }  // namespace nightpaw

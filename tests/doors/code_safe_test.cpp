@@ -8,6 +8,7 @@
 #include "engine/ui/text.hpp"
 #include "items/doors/code_safe.hpp"
 #include "session/game_session_data.hpp"
+#include "support/four_days.hpp"
 #include "support/game_test.hpp"
 
 namespace nightpaw {
@@ -18,7 +19,8 @@ class CodeSafeTest : public test::GameTest {
   CodeSafeTest() : rec(world.GetSystem<np::AudioSystem>().UseRecordingBackend()) {}
 
   // A house of one safe: the panel host, two notes (or one), the safe's protection and its door.
-  void LoadSafe(bool secondNote, int day = 1, int code = 0) {
+  // With `playedOn` the safe wakes after the load, told by `days` when a day begins by sleeping.
+  void LoadSafe(bool secondNote, int day = 1, int code = 0, bool playedOn = false) {
     GameSessionData::CurrentDay = day;
     const std::string text = R"({ "objects": [
       { "name": "Day3", "components": [ { "type": "DayEvent", "_dayNum": 3 } ] },
@@ -27,7 +29,7 @@ class CodeSafeTest : public test::GameTest {
           "_noteContentUIPrefab": "templates/ui/note_panel.json", "_craftBookUiGroup": "@/PanelHost:CreatorCanvasUIGroup" } ] },
       { "name": "NoteB", "components": [ { "type": "BoxCollider" }, { "type": "NoteItem" } ] },
       { "name": "Protection", "components": [ { "type": "BoxCollider" }, { "type": "SafeBoxProtected" } ] },
-      { "name": "Safe", "components": [ { "type": "BoxCollider" }, { "type": "SafeDoor", "AngleOpen": 90, "AngleSpeed": 180,
+      { "name": "Safe", "active": )" + std::string(playedOn ? "false" : "true") + R"(, "components": [ { "type": "BoxCollider" }, { "type": "SafeDoor", "AngleOpen": 90, "AngleSpeed": 180,
           "_creatorCanvas": "@/PanelHost:CreatorCanvasUIGroup", "_safePanelPrefabUI": "templates/ui/safe_panel.json",
           "_note": "@/NoteA:NoteItem", )" +
                              std::string(secondNote ? R"("_noteMoreNormalDifficulty": "@/NoteB:NoteItem", )" : "") +
@@ -37,6 +39,12 @@ class CodeSafeTest : public test::GameTest {
     world.Step();
     safe = Find<SafeDoor>("Safe");
     ASSERT_NE(safe, nullptr);
+    if (playedOn) {
+      days = world.CreateObject("Days")->AddComponent<test::FourDays>();
+      safe->_daysManager = days;
+      safe->gameObject().SetActive(true);
+      world.Step();
+    }
   }
   SafeLocker* OpenPanel() {
     EXPECT_TRUE(safe->TryUseItem());
@@ -69,6 +77,7 @@ class CodeSafeTest : public test::GameTest {
 
   np::RecordingAudioBackend& rec;
   SafeDoor* safe = nullptr;
+  test::FourDays* days = nullptr;
 };
 
 TEST_F(CodeSafeTest, TheNotesSplitTheCodeIntoItsHundredsAndItsLastTwoDigits) {
@@ -150,6 +159,24 @@ TEST_F(CodeSafeTest, FromItsDayOffTheSafeIsAPlainDoorAndNoNoteExists) {
   EXPECT_FALSE(safe->SafeClosed());
   EXPECT_EQ(world.activeScene().Find("NoteA"), nullptr);
   EXPECT_EQ(world.activeScene().Find("NoteB"), nullptr);
+  EXPECT_TRUE(safe->TryUseItem());
+  EXPECT_TRUE(world.StepUntil([&] { return safe->DoorIsOpenState(); }, 300));
+}
+
+// Played on by sleeping, the day off arrives in the same scene: the safe opens without its code then.
+TEST_F(CodeSafeTest, TheDayOffArrivingBySleepingMakesTheSafeAPlainDoor) {
+  LoadSafe(true, 1, 305, true);
+  ASSERT_NE(world.activeScene().Find("NoteA"), nullptr);
+  for (int night = 0; night < 2; ++night) {
+    EXPECT_TRUE(safe->SafeClosed()) << "day " << GameSessionData::CurrentDay;
+    days->CreateNewDay();
+    world.Step();
+  }
+  ASSERT_EQ(GameSessionData::CurrentDay, 3);
+  EXPECT_FALSE(safe->SafeClosed());
+  EXPECT_EQ(world.activeScene().Find("NoteA"), nullptr);
+  EXPECT_EQ(world.activeScene().Find("NoteB"), nullptr);
+  EXPECT_EQ(world.activeScene().Find("Protection"), nullptr);
   EXPECT_TRUE(safe->TryUseItem());
   EXPECT_TRUE(world.StepUntil([&] { return safe->DoorIsOpenState(); }, 300));
 }

@@ -205,5 +205,16 @@ TEST_F(ShelfTest, OnDayThreeTheShelfNeverFalls) {
   EXPECT_EQ(world.FindObject("fallen"), nullptr);
 }
 
+TEST_F(ShelfTest, AShelfStandingSinceDayTwoDoesNotFallOnDayThreeReachedBySleeping) {
+  RoomTrigger* trigger = nullptr;
+  ShelfObstacleItem* shelf = Shelf(2, trigger);
+  world.Step();
+  GameSessionData::CurrentDay = 3;
+  trigger->CatEnterRoom.Raise();
+  EXPECT_TRUE(shelf->IsInPlace());
+  EXPECT_EQ(shelf->transform().position(), np::Vec3(0));
+  EXPECT_FLOAT_EQ(shelf->GetComponent<np::BoxCollider>()->size().x, 1.0f);
+}
+
 }  // namespace
 }  // namespace nightpaw

@@ -155,6 +155,52 @@ TEST_F(PetRestoreTest, TheScaresVolumeWakesOnlyWhenItsToyHangsThere) {
   }
 }
 
+// Played on from an earlier day by sleeping, the scene stays: the scare's toy is hung and its
+// volume woken when the third day begins, not before.
+TEST_F(PetRestoreTest, TheScareIsArmedWhenItsDayArrivesBySleeping) {
+  for (int start : {1, 2}) {
+    SCOPED_TRACE("started on day " + std::to_string(start));
+    GameSessionData::CurrentDay = start;
+    auto* days = world.CreateObject("Days")->AddComponent<test::FourDays>();
+    Announcer* observer = MakeAnnouncer();
+    auto* ball = Toy<ToyBallItem>("Ball");
+    ball->transform().SetPosition(np::Vec3(5, 0, 5));
+    np::GameObject* scareTrigger = world.CreateObject("ScareTrigger");
+    auto* volume = scareTrigger->AddComponent<np::BoxCollider>();
+    volume->_isTrigger = true;
+    auto* run = scareTrigger->AddComponent<DisposableOnlyComponentTrigger>();
+    np::GameObject* scareObject = world.CreateObject("Scare");
+    scareObject->SetActive(false);
+    scareObject->transform().SetPosition(np::Vec3(1, 2, 3));
+    auto* scare = scareObject->AddComponent<ToyScreamerPoint>();
+    scare->_toyItemObserver = observer;
+    scare->_screamerTrigger = run;
+    scare->_dayManager = days;
+    scareObject->SetActive(true);
+    world.Step();
+    observer->Announce(*ball);  // bought and unpacked on the day the game began
+    while (GameSessionData::CurrentDay < 3) {
+      EXPECT_FALSE(scare->IsArmed()) << "day " << GameSessionData::CurrentDay;
+      EXPECT_FALSE(volume->enabled()) << "day " << GameSessionData::CurrentDay;
+      days->EndDay.Raise();
+      days->CreateNewDay();
+      world.Step();
+    }
+    EXPECT_TRUE(scare->IsArmed());
+    EXPECT_TRUE(volume->enabled());
+    EXPECT_LT(glm::distance(ball->transform().position(), np::Vec3(1, 2, 3)), 1e-4f) << "the ball hangs at the scare";
+    EXPECT_TRUE(ball->rigidbody()->isKinematic());
+    run->RunAction.Raise();  // the player walks by
+    EXPECT_FALSE(scare->IsArmed());
+    days->CreateNewDay();  // the fourth day hangs nothing again
+    world.Step();
+    EXPECT_FALSE(scare->IsArmed());
+    for (np::GameObject* g : {scareObject, scareTrigger, &ball->gameObject(), &observer->gameObject(), &days->gameObject()})
+      np::Destroy(*g);
+    world.Step();
+  }
+}
+
 TEST_F(PetRestoreTest, AZoneAnnouncedAMouseGoesAndTheScareWaitsForItsDay) {
   GameSessionData::CurrentDay = 2;
   Announcer* observer = MakeAnnouncer();

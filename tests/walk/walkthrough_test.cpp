@@ -168,6 +168,15 @@ TEST_F(Walkthrough, OnTheSecondDayTheShelfFallsBehindThePetAndThePlayerLeavesByT
   EXPECT_EQ(SavedDay(), 3) << run.output;
 }
 
+// Played straight on from the second day, the third day's things are armed in the same scene.
+TEST_F(Walkthrough, SleepingIntoTheThirdDayArmsItsBallScareDoorBagSafeAndHouseCat) {
+  Write("prefs.json", R"({"format": 1, "values": {"saved_day": 2, "cattype": 2}})");
+  const SimResult run = Sim("--walkthrough \"" + std::string(NIGHTPAW_WALKTHROUGHS) + "/straight_into_day_three.walk\"");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("Walkthrough passed"), std::string::npos) << run.output;
+  EXPECT_EQ(SavedDay(), 3) << run.output;
+}
+
 TEST_F(Walkthrough, OnTheThirdDayThePetIsLetOffTheHallFedPlaysWithTheMouseAndSleeps) {
   // The third day can be chosen once reached; the first day bought the white cat and the mouse.
   Write("prefs.json", R"({"format": 1, "values": {"saved_day": 3, "cattype": 2, "shop_toy": 2}})");

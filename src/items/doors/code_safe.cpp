@@ -7,6 +7,7 @@
 #include "engine/physics/collider.hpp"
 #include "engine/scene/registry.hpp"
 #include "items/core/day_number.hpp"
+#include "player/day_cycle.hpp"
 #include "session/game_session_data.hpp"
 #include "ui/ui_group.hpp"
 
@@ -42,17 +43,33 @@ void NoteItem::UseItem() {
 void SafeDoor::AfterAwake() {
   auto* day = _dayOffCode.Get();
   if (day && GameSessionData::CurrentDay >= day->DayNum()) {
-    _safeClosed = false;
-    for (np::Ref<NoteItem>* note : {&_note, &_noteMoreNormalDifficulty})
-      if (NoteItem* n = note->Get()) np::Destroy(n->gameObject());
-    if (SafeBoxProtected* box = _safeBox.Get()) np::Destroy(box->gameObject());
-    _note.Reset();
-    _noteMoreNormalDifficulty.Reset();
-    _safeBox.Reset();
+    NeedNoCode();
     return;
   }
   _safeClosed = true;
   WriteCodeInNote();
+  if (DayCycle* days = day ? _daysManager.Get() : nullptr) {
+    days->NextDay.Subscribe(this, &SafeDoor::OnNextDay);
+    _waitingDay = true;
+  }
+}
+
+void SafeDoor::OnNextDay() {
+  auto* day = _dayOffCode.Get();
+  if (day && GameSessionData::CurrentDay < day->DayNum()) return;
+  if (DayCycle* days = _daysManager.Get()) days->NextDay.Unsubscribe(this, &SafeDoor::OnNextDay);
+  _waitingDay = false;
+  if (day) NeedNoCode();
+}
+
+void SafeDoor::NeedNoCode() {
+  _safeClosed = false;
+  for (np::Ref<NoteItem>* note : {&_note, &_noteMoreNormalDifficulty})
+    if (NoteItem* n = note->Get()) np::Destroy(n->gameObject());
+  if (SafeBoxProtected* box = _safeBox.Get()) np::Destroy(box->gameObject());
+  _note.Reset();
+  _noteMoreNormalDifficulty.Reset();
+  _safeBox.Reset();
 }
 
 int SafeDoor::GetCode() {
@@ -100,7 +117,10 @@ void SafeDoor::Unsubscribe() {
   if (auto* locker = _safeLocker.Get()) locker->CodeUpdate.Unsubscribe(this, &SafeDoor::OnCodeUpdate);
 }
 
-void SafeDoor::OnDestroy() { Unsubscribe(); }
+void SafeDoor::OnDestroy() {
+  Unsubscribe();
+  if (DayCycle* days = _daysManager.Get(); days && _waitingDay) days->NextDay.Unsubscribe(this, &SafeDoor::OnNextDay);
+}
 
 void SafeDoor::OnHideSafePanel() {
   Unsubscribe();
@@ -127,6 +147,7 @@ NP_REGISTER(NoteItem, InteractiveItem) {
 NP_REGISTER(SafeDoor, DoorRotation) {
   type.Field("_creatorCanvas", &SafeDoor::_creatorCanvas)
       .Field("_safePanelPrefabUI", &SafeDoor::_safePanelPrefabUI)
+      .Field("_daysManager", &SafeDoor::_daysManager)
       .Field("_note", &SafeDoor::_note)
       .Field("_noteMoreNormalDifficulty", &SafeDoor::_noteMoreNormalDifficulty)
       .Field("_safeBox", &SafeDoor::_safeBox)

@@ -15,6 +15,8 @@ class BoxCollider;
 
 namespace nightpaw {
 
+class DayCycle;
+
 class CreatorCanvasUIGroup;
 
 // The collider that keeps the safe's content out of reach.
@@ -49,6 +51,7 @@ class SafeDoor : public DoorRotation {
   np::Ref<NoteItem> _noteMoreNormalDifficulty;  // the second note, where the code is split
   np::Ref<SafeBoxProtected> _safeBox;
   np::Ref<IDayNumber> _dayOffCode;  // from this day on the safe needs no code
+  np::Ref<DayCycle> _daysManager;   // that day may also arrive by sleeping
   int _openCode = 0;                     // 0: drawn when first needed
 
   bool SafeClosed() const { return _safeClosed; }
@@ -67,10 +70,13 @@ class SafeDoor : public DoorRotation {
   void OnCodeUpdate(const std::string& typed, SafeLocker::TypeUpdate type);
   void OnHideSafePanel();
   void Unsubscribe();
+  void OnNextDay();
+  void NeedNoCode();
 
   np::Ref<SafeContent> _safeContent;
   np::Ref<SafeLocker> _safeLocker;
   bool _safeClosed = true;
+  bool _waitingDay = false;
   int _savedId = 0;
 };
 

@@ -51,7 +51,8 @@ void ShelfObstacleItem::ScaleWidth(float factor) {
 
 void ShelfObstacleItem::OnCatEnterRoom() {
   np::GameObject* pose = _transformDragPosition.Get();
-  if (!pose || !_isInPlace) return;
+  // A game played on from day 2 keeps this shelf: from day 3 it stays where it stands.
+  if (!pose || !_isInPlace || GameSessionData::CurrentDay >= 3) return;
   transform().SetPosition(pose->transform().position());
   transform().SetRotation(pose->transform().rotation());
   _isInPlace = false;
