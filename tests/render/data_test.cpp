@@ -273,6 +273,54 @@ TEST(MeshTest, PrimitivesAreClosedOutwardFacingAndUnitSized) {
   }
 }
 
+// Once the GPU holds it, a mesh read from a file gives its arrays back and keeps what drawing and
+// culling read (counts, sub-meshes, bounds); they come back the same from the file when asked
+// for. A mesh made in code, or one with bones (posed on the CPU), keeps its arrays, and one whose
+// file is gone meanwhile is logged and draws nothing.
+TEST(MeshTest, ReleasedArraysComeBackFromTheFile) {
+  Log::SetEcho(false);
+  const std::string dir = test::GeneratedDir() + "/test-models";
+  std::filesystem::create_directories(dir);
+  const std::string models = test::AssetDir() + "/models/";
+  std::filesystem::copy_file(models + "props/alarm_clock.glb", dir + "/clock.glb", std::filesystem::copy_options::overwrite_existing);
+  auto mesh = Mesh::LoadFile(dir + "/clock.glb");
+  auto cat = Mesh::LoadFile(models + "cats/pet_cat.glb");
+  ASSERT_TRUE(mesh && cat);
+  ASSERT_GT(mesh->indices.size(), 0u);
+  const auto positions = mesh->positions;
+  const auto normals = mesh->normals;
+  const auto indices = mesh->indices;
+  const Bounds bounds = mesh->bounds;
+  const Mesh::SubMesh last = mesh->GetSubMesh(mesh->subMeshCount() - 1);
+
+  mesh->ReleaseArrays();
+  EXPECT_TRUE(mesh->released());
+  EXPECT_TRUE(mesh->positions.empty() && mesh->indices.empty());
+  EXPECT_EQ(mesh->indexCount(), indices.size());
+  EXPECT_EQ(mesh->GetSubMesh(mesh->subMeshCount() - 1).indexCount, last.indexCount);
+  EXPECT_EQ(mesh->bounds.center, bounds.center);
+  ASSERT_TRUE(mesh->Restore());
+  EXPECT_EQ(mesh->positions, positions);
+  EXPECT_EQ(mesh->normals, normals);
+  EXPECT_EQ(mesh->indices, indices);
+
+  cat->ReleaseArrays();
+  EXPECT_FALSE(cat->released()) << "bones: the CPU poses it";
+  EXPECT_FALSE(cat->positions.empty());
+  auto made = Mesh::Box();
+  made->ReleaseArrays();
+  EXPECT_FALSE(made->released());
+  EXPECT_EQ(made->indexCount(), made->indices.size());
+
+  mesh->ReleaseArrays();
+  std::filesystem::remove(dir + "/clock.glb");
+  Log::Clear();
+  EXPECT_FALSE(mesh->Restore());
+  EXPECT_TRUE(Log::Contains("clock.glb", LogLevel::Error));
+  EXPECT_EQ(mesh->indexCount(), 0u) << "nothing drawn from a mesh that could not come back";
+  Log::SetEcho(true);
+}
+
 TEST(MeshTest, GltfFileLoadsAndBadFilesAreReported) {
   Log::SetEcho(false);
   const std::string dir = test::GeneratedDir() + "/test-models";

@@ -1,6 +1,8 @@
 #include "engine/render/impl/gl_renderer.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_access.hpp>
@@ -305,17 +307,24 @@ struct GlRenderer::Impl {
     }
     glBindVertexArray(g->vao);
     if (g->version != m.version()) {
+      m.Restore();
       // A skinned mesh carries its bones and weights too; the bones' matrices come with each draw.
+      // Normals go packed in ten bits a component (a third of three floats' size; the shaders
+      // normalize them anyway).
       const bool skin = HasSkin(m);
       const size_t bones = m.bindPoses.size();
-      const size_t floats = skin ? 16 : 8;
-      std::vector<float> v;
-      v.reserve(m.positions.size() * floats);
+      const size_t words = skin ? 14 : 6;
+      std::vector<uint32_t> v;
+      v.reserve(m.positions.size() * words);
+      auto put = [&v](float f) { v.push_back(std::bit_cast<uint32_t>(f)); };
+      auto ten = [](float c) { return static_cast<uint32_t>(static_cast<int32_t>(std::lround(std::clamp(c, -1.0f, 1.0f) * 511)) & 0x3FF); };
       for (size_t i = 0; i < m.positions.size(); ++i) {
         const Vec3 p = m.positions[i];
         const Vec3 n = i < m.normals.size() ? m.normals[i] : kUp;
         const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0);
-        v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        put(p.x), put(p.y), put(p.z);
+        v.push_back(ten(n.x) | ten(n.y) << 10 | ten(n.z) << 20);
+        put(uv.x), put(uv.y);
         if (!skin) continue;
         // As the CPU poses it: weights of missing bones dropped, the rest taken in proportion to their sum.
         glm::u16vec4 bi = m.boneIndices[i];
@@ -326,28 +335,36 @@ struct GlRenderer::Impl {
           total += w[k];
         }
         if (total > 0) w /= total;
-        v.insert(v.end(), {static_cast<float>(bi[0]), static_cast<float>(bi[1]), static_cast<float>(bi[2]), static_cast<float>(bi[3]),
-                           w[0], w[1], w[2], w[3]});
+        for (int k = 0; k < 4; ++k) put(static_cast<float>(bi[k]));
+        for (int k = 0; k < 4; ++k) put(w[k]);
       }
       glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(uint32_t)), v.data(), GL_STATIC_DRAW);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
-      // Indices that point past the vertices would read outside the buffer: clamp them.
-      std::vector<uint32_t> idx = m.indices;
+      // Indices that point past the vertices would read outside the buffer: clamp them. Sixteen
+      // bits hold those of every mesh but the largest.
       const auto maxIndex = static_cast<uint32_t>(m.positions.empty() ? 0 : m.positions.size() - 1);
-      for (uint32_t& i : idx) i = std::min(i, maxIndex);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
-      const auto stride = static_cast<GLsizei>(floats * sizeof(float));
+      g->shortIndices = maxIndex <= 0xFFFF;
+      if (g->shortIndices) {
+        std::vector<uint16_t> idx(m.indices.size());
+        for (size_t i = 0; i < idx.size(); ++i) idx[i] = static_cast<uint16_t>(std::min(m.indices[i], maxIndex));
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
+      } else {
+        std::vector<uint32_t> idx = m.indices;
+        for (uint32_t& i : idx) i = std::min(i, maxIndex);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+      }
+      const auto stride = static_cast<GLsizei>(words * sizeof(uint32_t));
       glEnableVertexAttribArray(0);
       glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
       glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+      glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, reinterpret_cast<void*>(3 * sizeof(uint32_t)));
       glEnableVertexAttribArray(2);
-      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(uint32_t)));
       for (GLuint a = 9; a < 11; ++a) {
         if (skin) {
           glEnableVertexAttribArray(a);
-          glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>((8 + (a - 9) * 4) * sizeof(float)));
+          glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>((6 + (a - 9) * 4) * sizeof(uint32_t)));
         } else {
           glDisableVertexAttribArray(a);
         }
@@ -357,6 +374,7 @@ struct GlRenderer::Impl {
         glVertexAttribDivisor(a, 1);
       }
       g->version = m.version();
+      m.ReleaseArrays();  // the GPU holds them now; a new context reads them again
     }
     return true;
   }
@@ -510,12 +528,14 @@ struct GlRenderer::Impl {
 
   // Sub-mesh -1: every index of the mesh.
   void DrawElements(const Mesh& mesh, int subMesh, GLsizei instanceCount, RenderStats& stats) {
-    const Mesh::SubMesh sm = subMesh < 0 ? Mesh::SubMesh{0, static_cast<uint32_t>(mesh.indices.size())} : mesh.GetSubMesh(subMesh);
-    const uint32_t first = std::min<uint32_t>(sm.firstIndex, static_cast<uint32_t>(mesh.indices.size()));
-    const uint32_t count = std::min<uint32_t>(sm.indexCount, static_cast<uint32_t>(mesh.indices.size()) - first);
+    const auto indices = static_cast<uint32_t>(mesh.indexCount());
+    const Mesh::SubMesh sm = subMesh < 0 ? Mesh::SubMesh{0, indices} : mesh.GetSubMesh(subMesh);
+    const uint32_t first = std::min<uint32_t>(sm.firstIndex, indices);
+    const uint32_t count = std::min<uint32_t>(sm.indexCount, indices - first);
     if (count == 0) return;
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(static_cast<size_t>(first) * 4), instanceCount);
+    const bool shortIndices = mesh.gpu() && mesh.gpu()->shortIndices;
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<size_t>(first) * (shortIndices ? 2 : 4)), instanceCount);
     ++stats.drawCalls;
     stats.triangles += static_cast<int>(count / 3) * instanceCount;
   }
