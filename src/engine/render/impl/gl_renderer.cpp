@@ -178,6 +178,15 @@ struct DrawKeyHash {
   }
 };
 
+// A running digest (FNV-1a) of what a shadow map shows.
+struct Digest {
+  uint64_t value = 1469598103934665603ull;
+  void Add(const void* data, size_t size) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) value = (value ^ b[i]) * 1099511628211ull;
+  }
+};
+
 // A mesh the skinned programs can draw: a bone and a weight set for every vertex.
 bool HasSkin(const Mesh& m) {
   return !m.bindPoses.empty() && m.boneWeights.size() == m.positions.size() && m.boneIndices.size() == m.positions.size();
@@ -263,6 +272,10 @@ struct GlRenderer::Impl {
   Mat4 shadowViewProj{1};
   int shadowLight = -1;  // index in the frame's lights
   const Light* shadowCaster = nullptr;
+  // What the shadow map holds: a digest of the light's view and of its still casters, and one of
+  // its skinned casters' poses, with the frame it was drawn in.
+  uint64_t shadowStill = 0, shadowPosed = 0;
+  uint64_t shadowDrawnFrame = 0;
 
   GLuint TextureId(const Texture* t) {
     if (!t) t = Texture::White().get();
@@ -620,6 +633,34 @@ struct GlRenderer::Impl {
     const Frustum frustum(shadowViewProj);
     for (Renderer* r : sys.renderers())
       if (r->isActiveAndEnabled() && r->_castShadows && r->drawnMesh() && frustum.Sees(r->bounds())) casters.push_back(r);
+    // The map is drawn again only when what it shows changed. A skinned caster changes its pose
+    // every frame it moves: its shadow is drawn every other frame at most (a frame late at worst,
+    // which a shadow on the floor of a dark house does not show), unless something else changed.
+    Digest still, posed;
+    still.Add(&shadowViewProj, sizeof shadowViewProj);
+    still.Add(&shadowSize, sizeof shadowSize);
+    for (const Renderer* r : casters) {
+      const Mesh* mesh = r->drawnMesh();
+      const uint64_t version = mesh->version();
+      const Mat4 model = r->transform().localToWorldMatrix();
+      still.Add(&r, sizeof r);
+      still.Add(&model, sizeof model);
+      const std::vector<Mat4>* bones = r->gpuSkinMatrices();
+      const auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(r);
+      Digest& part = skin && skin->canSkin() ? posed : still;  // posed on the GPU or baked anew on the CPU
+      part.Add(&mesh, sizeof mesh);
+      part.Add(&version, sizeof version);
+      if (bones && !bones->empty()) posed.Add(bones->data(), bones->size() * sizeof(Mat4));
+      for (const auto& m : r->sharedMaterials()) {
+        const bool clear = m && m->transparent();
+        still.Add(&clear, sizeof clear);
+      }
+    }
+    const uint64_t frameNow = World::Current().frame();
+    if (still.value == shadowStill && (posed.value == shadowPosed || frameNow == shadowDrawnFrame + 1)) return;
+    shadowStill = still.value;
+    shadowPosed = posed.value;
+    shadowDrawnFrame = frameNow;
     Collect(casters, lt.position(), true);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
