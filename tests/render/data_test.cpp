@@ -514,6 +514,27 @@ TEST_F(RenderDataTest, ReleasedPixelsComeBackFromWhereTheyCameFrom) {
   EXPECT_NE(Log::Entries().back().message.find("could not be read again"), std::string::npos);
 }
 
+// A coverage texture (a glyph atlas) keeps one byte a pixel: white, the byte its alpha; its
+// regions and pixels count one byte a pixel, and a wrong size is refused as for colour textures.
+TEST_F(RenderDataTest, ACoverageTextureKeepsOneBytePerPixel) {
+  auto atlas = Texture::CreateCoverage(8, 4);
+  ASSERT_EQ(atlas->bytesPerPixel(), 1);
+  EXPECT_EQ(atlas->pixels().size(), 8u * 4u);
+  const uint8_t glyph[6] = {0, 64, 128, 255, 32, 16};
+  atlas->SetRegion(5, 2, 3, 2, glyph);
+  EXPECT_EQ(atlas->GetPixel(7, 2).a, 128 / 255.0f);
+  EXPECT_EQ(atlas->GetPixel(5, 3).a, 1.0f);
+  EXPECT_EQ(atlas->GetPixel(5, 3).r, 1.0f) << "coverage is white";
+  EXPECT_EQ(atlas->GetPixel(0, 0).a, 0.0f);
+  Log::Clear();
+  atlas->SetRegion(6, 2, 3, 2, glyph);
+  EXPECT_TRUE(Log::Contains("outside", LogLevel::Error)) << "a region past the edge";
+  atlas->SetPixels(std::vector<uint8_t>(8 * 4 * 4, 9));
+  EXPECT_TRUE(Log::Contains("expected 32", LogLevel::Error));
+  atlas->Resize(16, 16);
+  EXPECT_EQ(atlas->pixels().size(), 256u);
+}
+
 TEST(UiDrawListTest, SortsByKeyClipsAndDropsBadTriangles) {
   UiDrawList list;
   list.AddQuad({0, 0, 10, 10}, Color::White(), nullptr, {0, 0, 1, 1}, 3);

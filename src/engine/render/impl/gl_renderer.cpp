@@ -290,7 +290,14 @@ struct GlRenderer::Impl {
     if (g->version != t->version()) {
       glBindTexture(GL_TEXTURE_2D, g->texture);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+      if (t->bytesPerPixel() == 1) {
+        // Coverage: white, its one byte the alpha.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width(), t->height(), 0, GL_RED, GL_UNSIGNED_BYTE, t->pixels().data());
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        for (int c = 0; c < 4; ++c) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + c, swizzle[c]);
+      } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+      }
       const bool mips = t->mipmaps && t->filter == TextureFilter::Linear;
       if (mips) glGenerateMipmap(GL_TEXTURE_2D);
       const GLint mag = t->filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
