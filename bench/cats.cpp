@@ -7,12 +7,15 @@
 //   a lamp that casts shadows, beside a toy box, against the same view with the cat's renderer
 //   switched off; the difference is the cat's
 //   skinned draw (with the lamp's shadows: the cat drawn into its shadow map too, and without).
-//   Budget: 1 ms on llvmpipe.
+//   Budget: 1 ms on llvmpipe. BM_PetSkinnedDrawPaired takes the difference within one run.
 // Run under Xvfb with LIBGL_ALWAYS_SOFTWARE=1:
 //   LIBGL_ALWAYS_SOFTWARE=1 DISPLAY=:99 build/release/bench/bench_cats
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include "engine/animation/animator.hpp"
 #include "engine/core/game_object.hpp"
@@ -177,6 +180,52 @@ BENCHMARK(BM_PetSkinnedDraw)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+
+
+// The same cat's cost measured in one run, so that a busy machine weighs on both sides alike: blocks
+// of frames with the pet and without it, in turn; the counter cat_ms is the difference of the
+// blocks' trimmed mean frame times (a tenth cut at each end). Blocks, not single frames, because a
+// still view keeps its shadow map and a moving pet has its shadow drawn every other frame.
+// Argument: the lamp's shadows.
+void BM_PetSkinnedDrawPaired(benchmark::State& state) {
+  static CatView view;
+  if (!view.open) {
+    state.SkipWithError("no display, or the pet's body did not load (run under Xvfb)");
+    return;
+  }
+  np::QualitySettings::SetQualityLevel(1);
+  view.light->_shadows = state.range(0) == 1 ? np::LightShadows::Soft : np::LightShadows::None;
+  auto& rs = view.world.GetSystem<np::RenderSystem>();
+  rs.gpuSkinning = true;
+  constexpr int kBlock = 8;
+  std::vector<double> with, without;
+  for (auto _ : state) {
+    for (int shown = 1; shown >= 0; --shown) {
+      view.skin->SetEnabled(shown == 1);
+      view.world.Step();  // the change itself
+      rs.backend()->Finish();
+      for (int f = 0; f < kBlock; ++f) {
+        const auto start = std::chrono::steady_clock::now();
+        view.world.Step();
+        rs.backend()->Finish();
+        (shown ? with : without).push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      }
+    }
+  }
+  view.skin->SetEnabled(true);
+  auto trimmedMean = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t cut = v.size() / 10;
+    double total = 0;
+    for (size_t i = cut; i < v.size() - cut; ++i) total += v[i];
+    return total / static_cast<double>(v.size() - 2 * cut);
+  };
+  state.counters["with_ms"] = trimmedMean(with);
+  state.counters["without_ms"] = trimmedMean(without);
+  state.counters["cat_ms"] = trimmedMean(with) - trimmedMean(without);
+  state.SetLabel(state.range(0) == 1 ? "the lamp casting shadows" : "no shadows");
+}
+BENCHMARK(BM_PetSkinnedDrawPaired)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "ui/prompts.hpp"
 #include "ui/ui_interfaces.hpp"
 #include "support/localized_world.hpp"
+#include "support/picture_window.hpp"
 
 namespace nightpaw {
 namespace {
@@ -48,15 +49,8 @@ struct Picture {
 class MenuPictureTest : public test::LocalizedWorldTest {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test script starts Xvfb)";
-    np::WindowOptions o;
-    o.hidden = true;
-    o.width = 1280;
-    o.height = 720;
-    ASSERT_TRUE(np::Window::Open(world, o)) << np::Log::Entries().back().message;
-    world.GetSystem<np::RenderSystem>().onFrameDrawn = [this](int w, int h, const std::vector<uint8_t>& px) {
-      picture = {w, h, px};
-    };
+    np::test::OpenPictureWindow(world, [this](int w, int h, const std::vector<uint8_t>& px) { picture = {w, h, px}; });
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(np::ProjectSettings::Load());
   }
 

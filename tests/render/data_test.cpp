@@ -273,6 +273,54 @@ TEST(MeshTest, PrimitivesAreClosedOutwardFacingAndUnitSized) {
   }
 }
 
+// Once the GPU holds it, a mesh read from a file gives its arrays back and keeps what drawing and
+// culling read (counts, sub-meshes, bounds); they come back the same from the file when asked
+// for. A mesh made in code, or one with bones (posed on the CPU), keeps its arrays, and one whose
+// file is gone meanwhile is logged and draws nothing.
+TEST(MeshTest, ReleasedArraysComeBackFromTheFile) {
+  Log::SetEcho(false);
+  const std::string dir = test::GeneratedDir() + "/test-models";
+  std::filesystem::create_directories(dir);
+  const std::string models = test::AssetDir() + "/models/";
+  std::filesystem::copy_file(models + "props/alarm_clock.glb", dir + "/clock.glb", std::filesystem::copy_options::overwrite_existing);
+  auto mesh = Mesh::LoadFile(dir + "/clock.glb");
+  auto cat = Mesh::LoadFile(models + "cats/pet_cat.glb");
+  ASSERT_TRUE(mesh && cat);
+  ASSERT_GT(mesh->indices.size(), 0u);
+  const auto positions = mesh->positions;
+  const auto normals = mesh->normals;
+  const auto indices = mesh->indices;
+  const Bounds bounds = mesh->bounds;
+  const Mesh::SubMesh last = mesh->GetSubMesh(mesh->subMeshCount() - 1);
+
+  mesh->ReleaseArrays();
+  EXPECT_TRUE(mesh->released());
+  EXPECT_TRUE(mesh->positions.empty() && mesh->indices.empty());
+  EXPECT_EQ(mesh->indexCount(), indices.size());
+  EXPECT_EQ(mesh->GetSubMesh(mesh->subMeshCount() - 1).indexCount, last.indexCount);
+  EXPECT_EQ(mesh->bounds.center, bounds.center);
+  ASSERT_TRUE(mesh->Restore());
+  EXPECT_EQ(mesh->positions, positions);
+  EXPECT_EQ(mesh->normals, normals);
+  EXPECT_EQ(mesh->indices, indices);
+
+  cat->ReleaseArrays();
+  EXPECT_FALSE(cat->released()) << "bones: the CPU poses it";
+  EXPECT_FALSE(cat->positions.empty());
+  auto made = Mesh::Box();
+  made->ReleaseArrays();
+  EXPECT_FALSE(made->released());
+  EXPECT_EQ(made->indexCount(), made->indices.size());
+
+  mesh->ReleaseArrays();
+  std::filesystem::remove(dir + "/clock.glb");
+  Log::Clear();
+  EXPECT_FALSE(mesh->Restore());
+  EXPECT_TRUE(Log::Contains("clock.glb", LogLevel::Error));
+  EXPECT_EQ(mesh->indexCount(), 0u) << "nothing drawn from a mesh that could not come back";
+  Log::SetEcho(true);
+}
+
 TEST(MeshTest, GltfFileLoadsAndBadFilesAreReported) {
   Log::SetEcho(false);
   const std::string dir = test::GeneratedDir() + "/test-models";
@@ -464,6 +512,27 @@ TEST_F(RenderDataTest, ReleasedPixelsComeBackFromWhereTheyCameFrom) {
   EXPECT_EQ(gone->pixels(), std::vector<uint8_t>(4 * 2 * 4, 0));
   ASSERT_FALSE(Log::Entries().empty());
   EXPECT_NE(Log::Entries().back().message.find("could not be read again"), std::string::npos);
+}
+
+// A coverage texture (a glyph atlas) keeps one byte a pixel: white, the byte its alpha; its
+// regions and pixels count one byte a pixel, and a wrong size is refused as for colour textures.
+TEST_F(RenderDataTest, ACoverageTextureKeepsOneBytePerPixel) {
+  auto atlas = Texture::CreateCoverage(8, 4);
+  ASSERT_EQ(atlas->bytesPerPixel(), 1);
+  EXPECT_EQ(atlas->pixels().size(), 8u * 4u);
+  const uint8_t glyph[6] = {0, 64, 128, 255, 32, 16};
+  atlas->SetRegion(5, 2, 3, 2, glyph);
+  EXPECT_EQ(atlas->GetPixel(7, 2).a, 128 / 255.0f);
+  EXPECT_EQ(atlas->GetPixel(5, 3).a, 1.0f);
+  EXPECT_EQ(atlas->GetPixel(5, 3).r, 1.0f) << "coverage is white";
+  EXPECT_EQ(atlas->GetPixel(0, 0).a, 0.0f);
+  Log::Clear();
+  atlas->SetRegion(6, 2, 3, 2, glyph);
+  EXPECT_TRUE(Log::Contains("outside", LogLevel::Error)) << "a region past the edge";
+  atlas->SetPixels(std::vector<uint8_t>(8 * 4 * 4, 9));
+  EXPECT_TRUE(Log::Contains("expected 32", LogLevel::Error));
+  atlas->Resize(16, 16);
+  EXPECT_EQ(atlas->pixels().size(), 256u);
 }
 
 TEST(UiDrawListTest, SortsByKeyClipsAndDropsBadTriangles) {

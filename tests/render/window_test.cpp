@@ -179,6 +179,7 @@ TEST_F(WindowTest, AGpuSkinnedPoseDrawsAsTheCpuPosesIt) {
   const Picture bindPose = picture;
   strip.Pose(22, Vec3(0.8f, 0.1f, 0));
   world.Step();
+  world.Step();  // a skinned caster's shadow follows its pose a frame late at most
   const Picture gpu = picture;
   ASSERT_GT(gpu.width, 0);
   WritePng(OutputPath("skinned_gpu.png"), gpu.width, gpu.height, gpu.rgba);
@@ -235,6 +236,52 @@ TEST_F(WindowTest, ShadowsAndRowsOfPanesDrawInFewCalls) {
     const Vec3 between = shadowed.At(Vec2(eyes->WorldToScreenPoint({x + 0.55f, 0, 0.4f})));
     EXPECT_LT(Luma(behind) + 0.03f, Luma(between)) << "box " << i << " casts its shadow";
   }
+}
+
+// The lamp's shadow map is drawn again only when what it shows changes: a still room keeps it (no
+// shadow draw, the same picture), a moved box's shadow moves on that very frame, and a skinned
+// caster that keeps moving has its shadow drawn every other frame, never two frames behind.
+TEST_F(WindowTest, AStillRoomKeepsItsShadowMapAndAMovedCasterRedrawsIt) {
+  QualitySettings::SetQualityLevel(1);
+  Camera* eyes = AddCamera(world, "Eyes", {0, 3, 7}, {-20, 0, 0});
+  eyes->_backgroundColor = Color::Black();
+  GameObject* box = &AddMesh(world, "Box", Mesh::Primitive(PrimitiveType::Box), {-1, 0.25f, 0}, Vec3(0.5f), Colored({0.8f, 0.2f, 0.2f}))->gameObject();
+  AddMesh(world, "Floor", Mesh::Primitive(PrimitiveType::Plane), Vec3(0), Vec3(1), Colored({0.6f, 0.6f, 0.6f}))->_castShadows = false;
+  Light* lamp = AddLight(world, LightType::Spot, {0, 4, -1.5f}, {-65, 180, 0}, {1, 1, 1}, 8, 12);
+  lamp->_spotAngle = 120;
+  lamp->_shadows = LightShadows::Hard;
+  auto shadowAt = [&](const Picture& p, float x) {
+    return Luma(p.At(Vec2(eyes->WorldToScreenPoint({x + 0.55f, 0, 0.4f})))) - Luma(p.At(Vec2(eyes->WorldToScreenPoint({x, 0, 0.4f}))));
+  };
+  world.Step();
+  const int drawn = rs().stats().drawCalls;
+  const Picture first = picture;
+  ASSERT_GT(shadowAt(first, -1.1f), 0.03f) << "the box's shadow";
+  world.Step();
+  EXPECT_EQ(rs().stats().drawCalls, drawn - 1) << "nothing moved: the shadow map is not drawn again";
+  EXPECT_EQ(picture.rgba, first.rgba);
+
+  box->transform().SetPosition({1, 0.25f, 0});
+  world.Step();
+  EXPECT_EQ(rs().stats().drawCalls, drawn) << "a moved box: drawn again at once";
+  EXPECT_GT(shadowAt(picture, 1.1f), 0.03f) << "the shadow went with the box";
+  EXPECT_LT(shadowAt(picture, -1.1f), 0.03f) << "and left its old place";
+
+  // A skinned strip beside it: drawn with the box into the map (two shadow draws) or not at all.
+  test::SkinnedStrip strip(world, 3);
+  strip.skin->SetMaterial(Colored({0.9f, 0.4f, 0.2f}));
+  strip.skin->transform().SetPosition({-1.5f, 0, 0});
+  world.Step();
+  ASSERT_EQ(rs().stats().drawCalls, drawn + 2) << "the new strip is drawn into the map at once";
+  std::vector<bool> redrawn;
+  for (int f = 0; f < 6; ++f) {
+    strip.Pose(static_cast<float>(5 + f * 4), Vec3(0.3f, 0.1f, 0));
+    world.Step();
+    redrawn.push_back(rs().stats().drawCalls == drawn + 2);
+  }
+  EXPECT_EQ(redrawn, (std::vector<bool>{false, true, false, true, false, true})) << "every other frame while the strip moves";
+  world.Step();
+  EXPECT_EQ(rs().stats().drawCalls, drawn) << "the strip stopped: the map is kept";
 }
 
 // Two grey boxes and no lamp: the one inside a room's ambient zone takes its ambient, the other the

@@ -16,6 +16,7 @@
 #include "engine/render/render_system.hpp"
 #include "engine/render/window.hpp"
 #include "support/game_test.hpp"
+#include "support/picture_window.hpp"
 
 namespace nightpaw {
 namespace {
@@ -58,15 +59,8 @@ std::string ReadText(const std::filesystem::path& path) {
 class RoomViewTest : public test::GameTest {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test script starts Xvfb)";
-    np::WindowOptions o;
-    o.hidden = true;
-    o.width = 1280;
-    o.height = 720;
-    ASSERT_TRUE(np::Window::Open(world, o)) << np::Log::Entries().back().message;
-    world.GetSystem<np::RenderSystem>().onFrameDrawn = [this](int, int, const std::vector<uint8_t>& px) {
-      pixels = px;
-    };
+    np::test::OpenPictureWindow(world, [this](int, int, const std::vector<uint8_t>& px) { pixels = px; });
+    if (IsSkipped() || HasFatalFailure()) return;
     np::QualitySettings::SetQualityLevel(1);
   }
   void TearDown() override { np::RenderSettings::SetBrightness(1); }

@@ -176,6 +176,23 @@ TEST_F(SceneDataTest, BadSceneDoesNotReplaceTheRunningOne) {
   EXPECT_TRUE(Log::Contains("scenes/missing.json: file not found", LogLevel::Error));
 }
 
+// Once a scene is built, the cache lets go of the templates it only needed while building (the
+// room, laid out inline) and keeps those a live object still refers to (the player's lamp).
+TEST_F(SceneDataTest, ALoadedSceneKeepsOnlyTheTemplatesItsObjectsHold) {
+  std::string err;
+  std::weak_ptr<const TemplateAsset> room = SceneLoader::LoadTemplate("templates/room.json", err);
+  std::weak_ptr<const TemplateAsset> lamp = SceneLoader::LoadTemplate("templates/lamp.json", err);
+  ASSERT_FALSE(room.expired()) << "cached before the load";
+  ASSERT_TRUE(SceneManager::Get().LoadSceneFile("scenes/good.json")) << Log::Entries().back().message;
+  EXPECT_TRUE(room.expired()) << "nothing holds the room's template once the scene is built";
+  ASSERT_FALSE(lamp.expired());
+  auto* player = world.activeScene().FindRoot("Player")->GetComponent<TestHolder>();
+  EXPECT_EQ(player->_lamp.asset, lamp.lock());
+  EXPECT_EQ(SceneLoader::LoadTemplate("templates/lamp.json", err), lamp.lock()) << "a held template is not read again";
+  GameObject* room2 = Instantiate(TemplateRef{"templates/room.json", SceneLoader::LoadTemplate("templates/room.json", err)});
+  EXPECT_NE(room2, nullptr) << "a let-go template is read again when asked for";
+}
+
 TEST_F(SceneDataTest, InstantiateTemplateAndCloneKeepInternalReferences) {
   std::string err;
   TemplateRef t{"templates/lamp.json", SceneLoader::LoadTemplate("templates/lamp.json", err)};

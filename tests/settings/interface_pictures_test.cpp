@@ -26,6 +26,7 @@
 #include "session/game_session_data.hpp"
 #include "sim/walk/driver.hpp"
 #include "support/localized_world.hpp"
+#include "support/picture_window.hpp"
 #include "ui/settings/key_panel.hpp"
 #include "ui/settings/pause_panel.hpp"
 #include "ui/settings/setting_menus.hpp"
@@ -44,13 +45,8 @@ struct Screen {
 class InterfacePictureTest : public test::LocalizedWorldTest {
  protected:
   void Open(const Screen& screen) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY (the test script starts Xvfb)";
-    np::WindowOptions o;
-    o.hidden = true;
-    o.width = screen.width;
-    o.height = screen.height;
-    ASSERT_TRUE(np::Window::Open(world, o)) << np::Log::Entries().back().message;
-    world.GetSystem<np::RenderSystem>().onFrameDrawn = [this](int w, int h, const std::vector<uint8_t>&) { drawn = {w, h}; };
+    np::test::OpenPictureWindow(world, [this](int w, int h, const std::vector<uint8_t>&) { drawn = {w, h}; }, screen.width, screen.height);
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(np::ProjectSettings::Load());
     np::UiSystem::Get().SetSafeArea(screen.safeArea);
     GameSessionData::Reset();

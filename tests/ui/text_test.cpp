@@ -98,6 +98,27 @@ TEST(TextShaping, LatinTextIsLeftToRightAndLatinAccentsUseOneFont) {
   }
 }
 
+// The fallback fonts are read when a text first needs them: English leaves the Arabic fonts
+// unread (the process maps no such file), and Arabic reads them. Each test runs in a process of
+// its own, so nothing before this one read them.
+TEST(TextShaping, TheArabicFontsAreReadOnlyForArabicText) {
+  auto mapped = [](const std::string& file) {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    bool found = false;
+    while (std::getline(maps, line)) found |= line.find(file) != std::string::npos;
+    return found;
+  };
+  if (!std::ifstream("/proc/self/maps")) GTEST_SKIP() << "no /proc/self/maps on this system";
+  const TextLayout latin = Lay("Feed the cat");
+  ASSERT_FALSE(latin.glyphs.empty());
+  EXPECT_FALSE(mapped("NotoSansArabic-Regular.ttf"));
+  const TextLayout arabic = Lay("\u0627\u0644\u0642\u0637");
+  ASSERT_FALSE(arabic.glyphs.empty());
+  EXPECT_EQ(FontName(arabic.glyphs[0].font), "NotoSansArabic-Regular.ttf");
+  EXPECT_TRUE(mapped("NotoSansArabic-Regular.ttf"));
+}
+
 // Every text of every language file shapes without a missing glyph.
 TEST(TextShaping, EveryLanguageFileHasAllItsLetters) {
   const std::filesystem::path dir = test::AssetDir() + "/lang";

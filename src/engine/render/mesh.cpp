@@ -19,6 +19,7 @@ Mesh::~Mesh() = default;
 void Mesh::SetGpu(std::unique_ptr<Gpu> gpu) const { gpu_ = std::move(gpu); }
 
 void Mesh::RecalculateBounds() {
+  Restore();
   if (positions.empty()) {
     bounds = {};
     return;
@@ -32,6 +33,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::RecalculateNormals() {
+  Restore();
   normals.assign(positions.size(), Vec3(0));
   for (size_t i = 0; i + 2 < indices.size(); i += 3) {
     const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
@@ -46,7 +48,7 @@ void Mesh::RecalculateNormals() {
 }
 
 Mesh::SubMesh Mesh::GetSubMesh(int i) const {
-  if (subMeshes.empty()) return {0, static_cast<uint32_t>(indices.size())};
+  if (subMeshes.empty()) return {0, static_cast<uint32_t>(indexCount())};
   return subMeshes[static_cast<size_t>(std::clamp(i, 0, static_cast<int>(subMeshes.size()) - 1))];
 }
 
@@ -238,7 +240,40 @@ std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
 
 std::shared_ptr<Mesh> LoadGltfMesh(const std::string& fullPath);  // gltf_loader.cpp
 
-std::shared_ptr<Mesh> Mesh::LoadFile(const std::string& fullPath) { return LoadGltfMesh(fullPath); }
+std::shared_ptr<Mesh> Mesh::LoadFile(const std::string& fullPath) {
+  auto m = LoadGltfMesh(fullPath);
+  if (m) m->file_ = fullPath;
+  return m;
+}
+
+// Meshes are only ever made by make_shared, never as const objects: giving back and reading again
+// the arrays of one seen through a const reference (the renderer's) is sound.
+void Mesh::ReleaseArrays() const {
+  if (released_ || file_.empty() || !bindPoses.empty()) return;
+  auto& self = const_cast<Mesh&>(*this);
+  releasedIndices_ = indices.size();
+  released_ = true;
+  std::vector<Vec3>().swap(self.positions);
+  std::vector<Vec3>().swap(self.normals);
+  std::vector<Vec2>().swap(self.uvs);
+  std::vector<uint32_t>().swap(self.indices);
+}
+
+bool Mesh::Restore() const {
+  if (!released_) return true;
+  released_ = false;
+  const auto fresh = LoadGltfMesh(file_);
+  if (!fresh || fresh->indices.size() != releasedIndices_) {
+    Log::Error("Mesh \"", file_, "\" changed or can no longer be read: it is not drawn");
+    return false;
+  }
+  auto& self = const_cast<Mesh&>(*this);
+  self.positions = std::move(fresh->positions);
+  self.normals = std::move(fresh->normals);
+  self.uvs = std::move(fresh->uvs);
+  self.indices = std::move(fresh->indices);
+  return true;
+}
 
 std::shared_ptr<Mesh> Mesh::LoadAsset(const std::string& name) {
   static const std::pair<const char*, PrimitiveType> kPrimitives[] = {

@@ -42,6 +42,16 @@ class Mesh {
   uint64_t version() const { return version_; }
   int subMeshCount() const { return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size()); }
   SubMesh GetSubMesh(int i) const;
+  // The number of indices, also while the arrays are given back.
+  size_t indexCount() const { return released_ ? releasedIndices_ : indices.size(); }
+
+  // A mesh read from a file and without bones gives its arrays back once the GPU holds them (its
+  // bounds, sub-meshes and counts stay); Restore reads them from the file again, for a new context.
+  // Meshes with bones keep them: the CPU poses them and their bounds.
+  void ReleaseArrays() const;
+  // Answers false (the mesh then has no triangles) when the file can no longer be read.
+  bool Restore() const;
+  bool released() const { return released_; }
 
   // Shared unit primitives.
   static std::shared_ptr<Mesh> Primitive(PrimitiveType type);
@@ -73,6 +83,9 @@ class Mesh {
  private:
   uint64_t version_ = 1;
   mutable std::unique_ptr<Gpu> gpu_;
+  std::string file_;  // the file the arrays were read from, for Restore
+  mutable bool released_ = false;
+  mutable size_t releasedIndices_ = 0;
 };
 
 }  // namespace np

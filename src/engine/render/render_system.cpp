@@ -60,7 +60,7 @@ std::vector<Renderer*> RenderSystem::VisibleRenderers(const Camera& camera, floa
   for (Renderer* r : renderers_) {
     if (!r->isActiveAndEnabled() || !((mask >> r->gameObject().layer()) & 1u)) continue;
     const Mesh* mesh = r->drawnMesh();
-    if (!mesh || mesh->indices.empty()) continue;
+    if (!mesh || mesh->indexCount() == 0) continue;
     if (!frustum.Sees(r->bounds())) continue;
     out.push_back(r);
   }

@@ -36,6 +36,13 @@ std::shared_ptr<Texture> Texture::Create(int width, int height, std::vector<uint
   return std::make_shared<Texture>(width, height, std::move(rgba));
 }
 
+std::shared_ptr<Texture> Texture::CreateCoverage(int width, int height) {
+  auto t = Create(width, height);
+  t->bytesPerPixel_ = 1;
+  t->pixels_.assign(static_cast<size_t>(t->width_) * static_cast<size_t>(t->height_), 0);
+  return t;
+}
+
 std::shared_ptr<Texture> Texture::Solid(Color c) {
   auto to8 = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   auto t = Create(1, 1, {to8(c.r), to8(c.g), to8(c.b), to8(c.a)});
@@ -128,12 +135,14 @@ std::shared_ptr<Texture> Texture::LoadAsset(const std::string& name) {
 Color Texture::GetPixel(int x, int y) const {
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
-  const uint8_t* p = &pixels()[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+  const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+  if (bytesPerPixel_ == 1) return {1, 1, 1, pixels()[at] / 255.0f};
+  const uint8_t* p = &pixels()[at * 4];
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture::SetPixels(std::vector<uint8_t> rgba) {
-  const size_t want = static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4;
+  const size_t want = static_cast<size_t>(width_) * static_cast<size_t>(height_) * static_cast<size_t>(bytesPerPixel_);
   if (rgba.size() != want) {
     Log::Error("Texture ", name, ": SetPixels got ", rgba.size(), " bytes, expected ", want);
     return;
@@ -151,9 +160,10 @@ void Texture::SetRegion(int x, int y, int w, int h, const uint8_t* rgba) {
   }
   Restore();
   source_.clear();
+  const auto bpp = static_cast<size_t>(bytesPerPixel_);
   for (int row = 0; row < h; ++row)
-    std::memcpy(&pixels_[(static_cast<size_t>(y + row) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4],
-                rgba + static_cast<size_t>(row) * static_cast<size_t>(w) * 4, static_cast<size_t>(w) * 4);
+    std::memcpy(&pixels_[(static_cast<size_t>(y + row) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * bpp],
+                rgba + static_cast<size_t>(row) * static_cast<size_t>(w) * bpp, static_cast<size_t>(w) * bpp);
   ++version_;
 }
 
@@ -162,7 +172,7 @@ void Texture::Resize(int width, int height) {
   height_ = std::max(height, 1);
   released_ = false;
   source_.clear();
-  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * static_cast<size_t>(bytesPerPixel_), 0);
   ++version_;
 }
 

@@ -27,6 +27,10 @@ class Texture {
   Texture& operator=(const Texture&) = delete;
 
   static std::shared_ptr<Texture> Create(int width, int height, std::vector<uint8_t> rgba = {});
+  // White of one byte a pixel, the byte its coverage (alpha): a glyph atlas in a quarter of the
+  // memory. Its pixels, regions and GetPixel count one byte a pixel.
+  static std::shared_ptr<Texture> CreateCoverage(int width, int height);
+  int bytesPerPixel() const { return bytesPerPixel_; }
   // A 1 x 1 texture of one colour (the white texture stands in for "no texture").
   static std::shared_ptr<Texture> Solid(Color color);
   static const std::shared_ptr<Texture>& White();
@@ -68,6 +72,7 @@ class Texture {
  private:
   void Restore() const;
   int width_ = 1, height_ = 1;
+  int bytesPerPixel_ = 4;
   mutable std::vector<uint8_t> pixels_;
   mutable bool released_ = false;
   std::string source_;  // a file path or "procedural:<kind>@<size>": where the pixels come from again

@@ -126,6 +126,10 @@ std::shared_ptr<const TemplateAsset> SceneLoader::LoadTemplate(const std::string
 
 void SceneLoader::ClearTemplateCache() { TemplateCache().clear(); }
 
+void SceneLoader::TrimTemplateCache() {
+  std::erase_if(TemplateCache(), [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
 namespace {
 size_t g_maxObjectsPerLoad = 200'000;
 }

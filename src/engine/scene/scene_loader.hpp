@@ -65,6 +65,9 @@ class SceneLoader {
 
   static std::shared_ptr<const TemplateAsset> LoadTemplate(const std::string& assetPath, std::string& error);
   static void ClearTemplateCache();
+  // Drops the cached templates nothing live refers to (kept while a scene is being built, so that
+  // its repeated templates are read once).
+  static void TrimTemplateCache();
 
   // One load (a scene, or one instantiation) builds at most this many objects (200,000); past it
   // the rest is refused with an error. Tests lower it.

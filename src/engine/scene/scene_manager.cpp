@@ -164,6 +164,7 @@ void SceneManager::EndFrame() {
 void SceneManager::Activate(std::unique_ptr<Scene> scene) {
   Scene* raw = scene.get();
   world_.ActivateScene(std::move(scene));
+  SceneLoader::TrimTemplateCache();
   Log::Info("Scene \"", raw->name(), "\" loaded");
   SceneLoaded.Raise(*raw);
 }

@@ -1,6 +1,8 @@
 #include "engine/render/impl/gl_renderer.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_access.hpp>
@@ -144,8 +146,10 @@ struct Target {
     if (withDepth) {
       glGenRenderbuffers(1, &depth);
       glBindRenderbuffer(GL_RENDERBUFFER, depth);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+      // Depth alone: nothing draws with a stencil, and a depth-and-stencil buffer is cleared a
+      // pixel at a time around its stencil bits where depth alone is a plain fill.
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       if (!half) Log::Error("Renderer: offscreen target ", w, "x", h, " is incomplete");
@@ -173,6 +177,15 @@ struct DrawKeyHash {
   size_t operator()(const DrawKey& k) const {
     return std::hash<const void*>()(k.mesh) ^ (std::hash<const void*>()(k.material) * 31) ^ static_cast<size_t>(k.subMesh) * 131 ^
            std::hash<const void*>()(k.skin) * 7;
+  }
+};
+
+// A running digest (FNV-1a) of what a shadow map shows.
+struct Digest {
+  uint64_t value = 1469598103934665603ull;
+  void Add(const void* data, size_t size) {
+    const auto* b = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) value = (value ^ b[i]) * 1099511628211ull;
   }
 };
 
@@ -261,6 +274,10 @@ struct GlRenderer::Impl {
   Mat4 shadowViewProj{1};
   int shadowLight = -1;  // index in the frame's lights
   const Light* shadowCaster = nullptr;
+  // What the shadow map holds: a digest of the light's view and of its still casters, and one of
+  // its skinned casters' poses, with the frame it was drawn in.
+  uint64_t shadowStill = 0, shadowPosed = 0;
+  uint64_t shadowDrawnFrame = 0;
 
   GLuint TextureId(const Texture* t) {
     if (!t) t = Texture::White().get();
@@ -275,7 +292,14 @@ struct GlRenderer::Impl {
     if (g->version != t->version()) {
       glBindTexture(GL_TEXTURE_2D, g->texture);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+      if (t->bytesPerPixel() == 1) {
+        // Coverage: white, its one byte the alpha.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width(), t->height(), 0, GL_RED, GL_UNSIGNED_BYTE, t->pixels().data());
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        for (int c = 0; c < 4; ++c) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + c, swizzle[c]);
+      } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+      }
       const bool mips = t->mipmaps && t->filter == TextureFilter::Linear;
       if (mips) glGenerateMipmap(GL_TEXTURE_2D);
       const GLint mag = t->filter == TextureFilter::Linear ? GL_LINEAR : GL_NEAREST;
@@ -305,17 +329,24 @@ struct GlRenderer::Impl {
     }
     glBindVertexArray(g->vao);
     if (g->version != m.version()) {
+      m.Restore();
       // A skinned mesh carries its bones and weights too; the bones' matrices come with each draw.
+      // Normals go packed in ten bits a component (a third of three floats' size; the shaders
+      // normalize them anyway).
       const bool skin = HasSkin(m);
       const size_t bones = m.bindPoses.size();
-      const size_t floats = skin ? 16 : 8;
-      std::vector<float> v;
-      v.reserve(m.positions.size() * floats);
+      const size_t words = skin ? 14 : 6;
+      std::vector<uint32_t> v;
+      v.reserve(m.positions.size() * words);
+      auto put = [&v](float f) { v.push_back(std::bit_cast<uint32_t>(f)); };
+      auto ten = [](float c) { return static_cast<uint32_t>(static_cast<int32_t>(std::lround(std::clamp(c, -1.0f, 1.0f) * 511)) & 0x3FF); };
       for (size_t i = 0; i < m.positions.size(); ++i) {
         const Vec3 p = m.positions[i];
         const Vec3 n = i < m.normals.size() ? m.normals[i] : kUp;
         const Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2(0);
-        v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        put(p.x), put(p.y), put(p.z);
+        v.push_back(ten(n.x) | ten(n.y) << 10 | ten(n.z) << 20);
+        put(uv.x), put(uv.y);
         if (!skin) continue;
         // As the CPU poses it: weights of missing bones dropped, the rest taken in proportion to their sum.
         glm::u16vec4 bi = m.boneIndices[i];
@@ -326,28 +357,36 @@ struct GlRenderer::Impl {
           total += w[k];
         }
         if (total > 0) w /= total;
-        v.insert(v.end(), {static_cast<float>(bi[0]), static_cast<float>(bi[1]), static_cast<float>(bi[2]), static_cast<float>(bi[3]),
-                           w[0], w[1], w[2], w[3]});
+        for (int k = 0; k < 4; ++k) put(static_cast<float>(bi[k]));
+        for (int k = 0; k < 4; ++k) put(w[k]);
       }
       glBindBuffer(GL_ARRAY_BUFFER, g->vbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(uint32_t)), v.data(), GL_STATIC_DRAW);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g->ibo);
-      // Indices that point past the vertices would read outside the buffer: clamp them.
-      std::vector<uint32_t> idx = m.indices;
+      // Indices that point past the vertices would read outside the buffer: clamp them. Sixteen
+      // bits hold those of every mesh but the largest.
       const auto maxIndex = static_cast<uint32_t>(m.positions.empty() ? 0 : m.positions.size() - 1);
-      for (uint32_t& i : idx) i = std::min(i, maxIndex);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
-      const auto stride = static_cast<GLsizei>(floats * sizeof(float));
+      g->shortIndices = maxIndex <= 0xFFFF;
+      if (g->shortIndices) {
+        std::vector<uint16_t> idx(m.indices.size());
+        for (size_t i = 0; i < idx.size(); ++i) idx[i] = static_cast<uint16_t>(std::min(m.indices[i], maxIndex));
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 2), idx.data(), GL_STATIC_DRAW);
+      } else {
+        std::vector<uint32_t> idx = m.indices;
+        for (uint32_t& i : idx) i = std::min(i, maxIndex);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+      }
+      const auto stride = static_cast<GLsizei>(words * sizeof(uint32_t));
       glEnableVertexAttribArray(0);
       glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
       glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+      glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, reinterpret_cast<void*>(3 * sizeof(uint32_t)));
       glEnableVertexAttribArray(2);
-      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(uint32_t)));
       for (GLuint a = 9; a < 11; ++a) {
         if (skin) {
           glEnableVertexAttribArray(a);
-          glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>((8 + (a - 9) * 4) * sizeof(float)));
+          glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>((6 + (a - 9) * 4) * sizeof(uint32_t)));
         } else {
           glDisableVertexAttribArray(a);
         }
@@ -357,6 +396,7 @@ struct GlRenderer::Impl {
         glVertexAttribDivisor(a, 1);
       }
       g->version = m.version();
+      m.ReleaseArrays();  // the GPU holds them now; a new context reads them again
     }
     return true;
   }
@@ -510,12 +550,14 @@ struct GlRenderer::Impl {
 
   // Sub-mesh -1: every index of the mesh.
   void DrawElements(const Mesh& mesh, int subMesh, GLsizei instanceCount, RenderStats& stats) {
-    const Mesh::SubMesh sm = subMesh < 0 ? Mesh::SubMesh{0, static_cast<uint32_t>(mesh.indices.size())} : mesh.GetSubMesh(subMesh);
-    const uint32_t first = std::min<uint32_t>(sm.firstIndex, static_cast<uint32_t>(mesh.indices.size()));
-    const uint32_t count = std::min<uint32_t>(sm.indexCount, static_cast<uint32_t>(mesh.indices.size()) - first);
+    const auto indices = static_cast<uint32_t>(mesh.indexCount());
+    const Mesh::SubMesh sm = subMesh < 0 ? Mesh::SubMesh{0, indices} : mesh.GetSubMesh(subMesh);
+    const uint32_t first = std::min<uint32_t>(sm.firstIndex, indices);
+    const uint32_t count = std::min<uint32_t>(sm.indexCount, indices - first);
     if (count == 0) return;
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(static_cast<size_t>(first) * 4), instanceCount);
+    const bool shortIndices = mesh.gpu() && mesh.gpu()->shortIndices;
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<size_t>(first) * (shortIndices ? 2 : 4)), instanceCount);
     ++stats.drawCalls;
     stats.triangles += static_cast<int>(count / 3) * instanceCount;
   }
@@ -600,6 +642,34 @@ struct GlRenderer::Impl {
     const Frustum frustum(shadowViewProj);
     for (Renderer* r : sys.renderers())
       if (r->isActiveAndEnabled() && r->_castShadows && r->drawnMesh() && frustum.Sees(r->bounds())) casters.push_back(r);
+    // The map is drawn again only when what it shows changed. A skinned caster changes its pose
+    // every frame it moves: its shadow is drawn every other frame at most (a frame late at worst,
+    // which a shadow on the floor of a dark house does not show), unless something else changed.
+    Digest still, posed;
+    still.Add(&shadowViewProj, sizeof shadowViewProj);
+    still.Add(&shadowSize, sizeof shadowSize);
+    for (const Renderer* r : casters) {
+      const Mesh* mesh = r->drawnMesh();
+      const uint64_t version = mesh->version();
+      const Mat4 model = r->transform().localToWorldMatrix();
+      still.Add(&r, sizeof r);
+      still.Add(&model, sizeof model);
+      const std::vector<Mat4>* bones = r->gpuSkinMatrices();
+      const auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(r);
+      Digest& part = skin && skin->canSkin() ? posed : still;  // posed on the GPU or baked anew on the CPU
+      part.Add(&mesh, sizeof mesh);
+      part.Add(&version, sizeof version);
+      if (bones && !bones->empty()) posed.Add(bones->data(), bones->size() * sizeof(Mat4));
+      for (const auto& m : r->sharedMaterials()) {
+        const bool clear = m && m->transparent();
+        still.Add(&clear, sizeof clear);
+      }
+    }
+    const uint64_t frameNow = World::Current().frame();
+    if (still.value == shadowStill && (posed.value == shadowPosed || frameNow == shadowDrawnFrame + 1)) return;
+    shadowStill = still.value;
+    shadowPosed = posed.value;
+    shadowDrawnFrame = frameNow;
     Collect(casters, lt.position(), true);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);

@@ -18,6 +18,7 @@ struct Texture::Gpu {
 struct Mesh::Gpu {
   uint32_t vao = 0, vbo = 0, ibo = 0;
   uint64_t version = 0;
+  bool shortIndices = false;  // 16-bit indices (meshes of at most 65536 vertices)
   uint32_t context = 0;
   ~Gpu();
 };

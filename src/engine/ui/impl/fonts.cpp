@@ -36,7 +36,9 @@ FontLibrary::FontLibrary() {
     return;
   }
   ftLibrary_ = ft;
-  auto open = [&](const char* file) -> int {
+  // The fallbacks of a chain are opened when a text first has a letter the fonts before them
+  // lack: a game in English never reads the Arabic fonts.
+  auto add = [&](const char* file) -> int {
     for (size_t i = 0; i < faces_.size(); ++i)
       if (faces_[i].file == file) return static_cast<int>(i);
     const std::string path = Assets::Resolve(std::string("fonts/") + file);
@@ -46,54 +48,76 @@ FontLibrary::FontLibrary() {
     }
     FontFace f;
     f.file = file;
-    FT_Face face = nullptr;
-    if (FT_New_Face(ft, path.c_str(), 0, &face) != 0) {
-      Log::Error("Text: font ", path, " cannot be read");
-      return -1;
-    }
-    hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
-    hb_face_t* hbFace = hb_face_create(blob, 0);
-    hb_blob_destroy(blob);
-    f.unitsPerEm = static_cast<int>(hb_face_get_upem(hbFace));
-    if (f.unitsPerEm <= 0) f.unitsPerEm = 1000;
-    f.hb = hb_font_create(hbFace);
-    hb_face_destroy(hbFace);
-    hb_font_set_scale(f.hb, f.unitsPerEm, f.unitsPerEm);
-    hb_font_extents_t e{};
-    if (hb_font_get_h_extents(f.hb, &e)) {
-      const float upem = static_cast<float>(f.unitsPerEm);
-      f.ascender = static_cast<float>(e.ascender) / upem;
-      f.descender = static_cast<float>(e.descender) / upem;
-      f.lineGap = static_cast<float>(e.line_gap) / upem;
-    }
-    f.ft = face;
+    f.path = path;
     faces_.push_back(f);
     return static_cast<int>(faces_.size() - 1);
   };
   for (const char* file : kRegular)
-    if (int i = open(file); i >= 0) regular_.push_back(i);
+    if (int i = add(file); i >= 0) regular_.push_back(i);
   for (const char* file : kBold)
-    if (int i = open(file); i >= 0) bold_.push_back(i);
+    if (int i = add(file); i >= 0) bold_.push_back(i);
+  // A first font that can't be read leaves its chain to the next.
+  for (auto* chain : {&regular_, &bold_})
+    while (!chain->empty()) {
+      Open(chain->front());
+      if (faces_[static_cast<size_t>(chain->front())].hb) break;
+      chain->erase(chain->begin());
+    }
   if (bold_.empty()) bold_ = regular_;
+}
+
+void FontLibrary::Open(int i) const {
+  FontFace& f = faces_[static_cast<size_t>(i)];
+  if (f.opened || !ftLibrary_) return;
+  f.opened = true;
+  // One mapping of the file serves both: HarfBuzz's blob, and FreeType reading from its bytes.
+  hb_blob_t* blob = hb_blob_create_from_file_or_fail(f.path.c_str());
+  unsigned int size = 0;
+  const char* bytes = blob ? hb_blob_get_data(blob, &size) : nullptr;
+  FT_Face face = nullptr;
+  if (!bytes || FT_New_Memory_Face(static_cast<FT_Library>(ftLibrary_), reinterpret_cast<const FT_Byte*>(bytes),
+                                   static_cast<FT_Long>(size), 0, &face) != 0) {
+    Log::Error("Text: font ", f.path, " cannot be read");
+    if (blob) hb_blob_destroy(blob);
+    return;
+  }
+  f.blob = blob;
+  hb_face_t* hbFace = hb_face_create(blob, 0);
+  f.unitsPerEm = static_cast<int>(hb_face_get_upem(hbFace));
+  if (f.unitsPerEm <= 0) f.unitsPerEm = 1000;
+  f.hb = hb_font_create(hbFace);
+  hb_face_destroy(hbFace);
+  hb_font_set_scale(f.hb, f.unitsPerEm, f.unitsPerEm);
+  hb_font_extents_t e{};
+  if (hb_font_get_h_extents(f.hb, &e)) {
+    const float upem = static_cast<float>(f.unitsPerEm);
+    f.ascender = static_cast<float>(e.ascender) / upem;
+    f.descender = static_cast<float>(e.descender) / upem;
+    f.lineGap = static_cast<float>(e.line_gap) / upem;
+  }
+  f.ft = face;
 }
 
 FontLibrary::~FontLibrary() {
   for (FontFace& f : faces_) {
-    hb_font_destroy(f.hb);
-    FT_Done_Face(f.ft);
+    if (f.hb) hb_font_destroy(f.hb);
+    if (f.ft) FT_Done_Face(f.ft);
+    if (f.blob) hb_blob_destroy(f.blob);  // after the FreeType face that reads it
   }
   if (ftLibrary_) FT_Done_FreeType(static_cast<FT_Library>(ftLibrary_));
 }
 
 bool FontLibrary::HasGlyph(int font, uint32_t codepoint) const {
   hb_codepoint_t glyph = 0;
-  return hb_font_get_nominal_glyph(face(font).hb, codepoint, &glyph) != 0;
+  hb_font_t* hb = face(font).hb;
+  return hb && hb_font_get_nominal_glyph(hb, codepoint, &glyph) != 0;
 }
 
 bool FontLibrary::Rasterize(int font, uint32_t glyph, int pixelSize, Bitmap& out) {
   out = {};
   if (font < 0 || font >= count() || pixelSize <= 0) return false;
   FT_Face ft = face(font).ft;
+  if (!ft) return false;
   if (FT_Set_Pixel_Sizes(ft, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
   if (FT_Load_Glyph(ft, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) return false;
   const FT_Bitmap& bm = ft->glyph->bitmap;

@@ -16,7 +16,7 @@ GlyphAtlas::GlyphAtlas(World&) { Reset(size_); }
 void GlyphAtlas::Reset(int size) {
   size_ = size;
   if (!texture_) {
-    texture_ = Texture::Create(size, size);
+    texture_ = Texture::CreateCoverage(size, size);
     texture_->name = "interface glyphs";
     texture_->filter = TextureFilter::Linear;
     texture_->wrap = TextureWrap::Clamp;
@@ -57,12 +57,7 @@ const GlyphAtlas::Entry& GlyphAtlas::Find(int font, uint32_t glyph, int pixelSiz
       Reset(size_ < kMaxSize ? size_ * 2 : size_);
       if (!Place(bm.width, bm.height, x, y)) return entries_[key] = e;
     }
-    std::vector<uint8_t> rgba(static_cast<size_t>(bm.width) * static_cast<size_t>(bm.height) * 4);
-    for (size_t i = 0; i < bm.coverage.size(); ++i) {
-      rgba[i * 4 + 0] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255;
-      rgba[i * 4 + 3] = bm.coverage[i];
-    }
-    texture_->SetRegion(x, y, bm.width, bm.height, rgba.data());
+    texture_->SetRegion(x, y, bm.width, bm.height, bm.coverage.data());
     const float s = static_cast<float>(size_);
     e.uv = {x / s, y / s, (x + bm.width) / s, (y + bm.height) / s};
     e.size = {static_cast<float>(bm.width), static_cast<float>(bm.height)};
