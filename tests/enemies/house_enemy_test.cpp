@@ -299,7 +299,9 @@ TEST_F(HouseEnemyTest, TheBlastCallsTheGreenCatFromTheCellarRoomThroughTheDoorsO
     ASSERT_TRUE(corridor->PointIsAvailable());
     ASSERT_TRUE(green->IsAlarm()) << "called to the corridor";
     EXPECT_LT(glm::length(green->CurrentPatrolPoint() - corridor->Coord()), 0.01f);
-    ASSERT_TRUE(world.StepUntil([&] { return glm::length(green->transform().position() - corridor->Coord()) < 0.6f; }, 60 * 40))
+    const np::Vec3 goal = corridor->Coord();
+    auto* cat = green;  // a lambda may not capture a structured binding everywhere
+    ASSERT_TRUE(world.StepUntil([&] { return glm::length(cat->transform().position() - goal) < 0.6f; }, 60 * 40))
         << "it never got there; it stands at " << green->transform().position().x << ", " << green->transform().position().y << ", "
         << green->transform().position().z;
     for (RoomDoorRotation* door : doors) EXPECT_TRUE(door->DoorIsOpenState()) << "pushed open on its way";
