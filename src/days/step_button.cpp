@@ -157,20 +157,16 @@ void StepButton::Deactivate() {
   np::Destroy(*this);
 }
 
-void StepButton::PressDown() {
-  auto* hub = _gameController.Get();
-  if (auto* audio = hub ? hub->GetAudio() : nullptr)
-    if (auto clip = _audioClipButtonPress.Get()) audio->PlayOneShot(clip);
-  transform().SetLocalPosition(_defaultStepPosition - np::Vec3(0, _pressDistanceY, 0));
-  _pressedDown = true;
-}
+void StepButton::PressDown() { SetPressed(true); }
 
-void StepButton::RaiseUp() {
+void StepButton::RaiseUp() { SetPressed(false); }
+
+void StepButton::SetPressed(bool down) {
   auto* hub = _gameController.Get();
   if (auto* audio = hub ? hub->GetAudio() : nullptr)
     if (auto clip = _audioClipButtonPress.Get()) audio->PlayOneShot(clip);
-  transform().SetLocalPosition(_defaultStepPosition);
-  _pressedDown = false;
+  transform().SetLocalPosition(_defaultStepPosition - np::Vec3(0, down ? _pressDistanceY : 0.0f, 0));
+  _pressedDown = down;
 }
 
 NP_REGISTER(StepButtonTrigger, Component) { type.Field("_amountLimit", &StepButtonTrigger::_amountLimit); }

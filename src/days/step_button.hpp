@@ -58,6 +58,7 @@ class StepButton : public np::Component {
   void Deactivate();
   void PressDown();
   void RaiseUp();
+  void SetPressed(bool down);  // the click, and the plate down by _pressDistanceY or back up
 
   np::Vec3 _defaultStepPosition{0};
   bool _canUse = false;

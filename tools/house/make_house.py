@@ -944,7 +944,7 @@ def underground(h):
     for name, (px, pz, power) in [("ArrivalLight", (3, 3, 1.2)), ("CorridorLight", (10, 3, 0.8)),
                                   ("RockLight", (18, 4, 1.3)), ("CorridorBLight", (18, 12, 0.8)),
                                   ("RitualLight", (18, 21, 1.6)), ("CrystalLight", (18, 24.4, 1.2)),
-                                  ("CorridorEastLight", (25, 12, 0.8))]:
+                                  ("CorridorEastLight", (25, 15, 1.2))]:
         r.add("Lights", light(name, (px, y + H - 0.6, pz), color="#8aa2ff", intensity=power, rng=8.0))
     r.anchor("PetPoint", (18.0, y, 19.0))
     r.anchor("Arrival", (3.0, y, 3.0), 90)
