@@ -897,13 +897,16 @@ def underground(h):
     y = Y_UNDER
     r = Room(h, "Underground")
     H = UNDER_HEIGHT
-    # Chambers (x0, x1, z0, z1) joined by corridors: arrival -> rock hall -> ritual hall.
+    # Chambers (x0, x1, z0, z1) joined by corridors: arrival -> rock hall -> ritual hall, through the
+    # grid and corridor B, or round by the east corridor to the plate door.
     chambers = {
         "Arrival": (0, 6, 0, 6),
         "CorridorA": (6, 14, 2, 4),
         "RockHall": (14, 22, 0, 8),
         "CorridorB": (17, 19, 8, 16),
         "RitualHall": (12, 24, 16, 26),
+        "CorridorC": (22, 26, 3, 5),
+        "CorridorEast": (24, 26, 5, 20),
     }
     for name, (x0, x1, z0, z1) in chambers.items():
         r.floor(f"Floor{name}", x0, x1, z0, z1, y, "stone")
@@ -918,24 +921,30 @@ def underground(h):
     r.wall_z("WallRockN", 0, 14, 22, y, m, height=H)
     r.wall_z("WallRockS", 8, 14, 22, y, m, [(17, 19, 0, 2.6)], height=H)
     r.wall_x("WallRockW", 14, 0, 8, y, m, [(2, 4, 0, 2.6)], height=H)
-    r.wall_x("WallRockE", 22, 0, 8, y, m, height=H)
+    r.wall_x("WallRockE", 22, 0, 8, y, m, [(3, 5, 0, 2.6)], height=H)
     r.wall_x("WallCorridorBW", 17, 8, 16, y, m, height=H)
     r.wall_x("WallCorridorBE", 19, 8, 16, y, m, height=H)
     r.wall_z("WallRitualN", 16, 12, 24, y, m, [(17, 19, 0, 2.6)], height=H)
     r.wall_z("WallRitualS", 26, 12, 24, y, m, height=H)
     r.wall_x("WallRitualW", 12, 16, 26, y, m, height=H)
-    r.wall_x("WallRitualE", 24, 16, 26, y, m, height=H)
+    r.wall_x("WallRitualE", 24, 16, 26, y, m, [(17, 19, 0, 2.6)], height=H)
+    r.wall_z("WallCorridorCS", 3, 22, 26, y, m, height=H)
+    r.wall_z("WallCorridorCN", 5, 22, 24, y, m, height=H)
+    r.wall_x("WallCorridorEastE", 26, 3, 20, y, m, height=H)
+    r.wall_x("WallCorridorEastW", 24, 5, 16, y, m, height=H)
+    r.wall_z("WallCorridorEastN", 20, 24, 26, y, m, height=H)
     f = "Furniture"
     # The rock hall holds the ritual: its stone in the middle, the crystal rocks (items) by the
     # walls; an iron grid (an item too) shuts the way on to corridor B and the ritual hall.
     r.add(f, box("RitualStone", (18.0, y + 0.15, 4.0), (1.6, 0.3, 1.6), "stone"))
     # The main crystal, the claw over it, the rope post and the black crystal's pedestal are items.
     r.add(f, box("GridFrame", (18.0, y + 2.65, 8.0), (2.0, 0.1, 0.3), "metal_dark", collider=False))
-    r.add(f, box("PlateDoorFrame", (18.0, y + 2.65, 16.0), (2.0, 0.1, 0.3), "metal_dark", collider=False))
+    r.add(f, box("PlateDoorFrame", (24.0, y + 2.65, 18.0), (0.3, 0.1, 2.0), "metal_dark", collider=False))
     # Cold light with no lamp to show for it: the glow of the crystals and of the rock itself.
     for name, (px, pz, power) in [("ArrivalLight", (3, 3, 1.2)), ("CorridorLight", (10, 3, 0.8)),
                                   ("RockLight", (18, 4, 1.3)), ("CorridorBLight", (18, 12, 0.8)),
-                                  ("RitualLight", (18, 21, 1.6)), ("CrystalLight", (18, 24.4, 1.2))]:
+                                  ("RitualLight", (18, 21, 1.6)), ("CrystalLight", (18, 24.4, 1.2)),
+                                  ("CorridorEastLight", (25, 15, 1.2))]:
         r.add("Lights", light(name, (px, y + H - 0.6, pz), color="#8aa2ff", intensity=power, rng=8.0))
     r.anchor("PetPoint", (18.0, y, 19.0))
     r.anchor("Arrival", (3.0, y, 3.0), 90)
@@ -978,9 +987,15 @@ def underground(h):
     r.anchor("GridWatch", (18.0, y, 9.8))
     r.anchor("GridFront", (18.0, y, 6.9))
     r.anchor("RopePost", (13.0, y, 24.8), 90)
-    r.anchor("PlateDoor", (18.0, y, 16.0))
-    r.anchor("PlateLever", (18.92, y + 1.2, 12.0), -90)
-    r.anchor("Plate", (18.0, y, 14.6))
+    # The east corridor's plate door: standing on the plate lifts it while he stands there; the
+    # lever beside the plate, within reach of it, keeps it up for good.
+    r.anchor("PlateDoor", (24.0, y, 18.0), 90)
+    r.anchor("PlateDoorOpen", (24.0, y + 2.7, 18.0), 90)
+    r.anchor("PlateLever", (25.92, y + 1.2, 17.0), -90)
+    r.anchor("Plate", (25.0, y, 18.0))
+    r.anchor("CorridorCEntry", (21.0, y, 4.0))
+    r.anchor("CorridorEastSouth", (25.0, y, 4.2))
+    r.anchor("PlateDoorInside", (22.6, y, 18.0))
     for i, z in enumerate([10.0, 13.5]):
         r.anchor(f"Spikes{i}", (18.0, y, z))
     r.anchor("SlidingWall", (10.0, y, 3.0), 90)

@@ -1030,6 +1030,30 @@ def grid_door():
     return m
 
 
+def plate_door():
+    """An iron slab that shuts a doorway 2 m wide and 2.6 high, centred on x, standing on y 0 in the
+    x-y plane: three riveted panels (slot 0) between flat bands (slot 1)."""
+    m = ml.Mesh(2)
+    for i, y in enumerate((0.0, 0.88, 1.76)):
+        m.add(box_on_floor((1.96, 0.82, 0.06), 0.01, 1), (0, y + 0.03, 0))
+        for x in (-0.85, 0.85):
+            for z in (-0.035, 0.035):
+                m.add(ml.rounded_box((0.03, 0.03, 0.012), 0.006, 1, slot=1), (x, y + 0.41, z))
+    for y in (0.0, 0.85, 1.73, 2.55):
+        m.add(box_on_floor((2.0, 0.06, 0.08), 0.01, 1, slot=1), (0, y, 0))
+    return m
+
+
+def pressure_plate():
+    """A square iron plate 1.2 m wide set into the floor on y 0, its rim (slot 1) a little lower."""
+    m = ml.Mesh(2)
+    m.add(box_on_floor((1.3, 0.02, 1.3), 0.005, 1, slot=1))
+    m.add(box_on_floor((1.16, 0.05, 1.16), 0.01, 1), (0, 0.005, 0))
+    for k in range(5):
+        m.add(box_on_floor((1.0, 0.012, 0.04), 0.004, 1, slot=1), (0, 0.055, -0.4 + 0.2 * k))
+    return m
+
+
 def taut_rope():
     """The rope stretched along +x from its knot at the origin, 2.4 m, sagging a little."""
     m = ml.Mesh(1)
@@ -1154,6 +1178,8 @@ ITEMS = {
     "blue_crystal": (blue_crystal, ["crystal_blue"], None, "the blue crystal"),
     "crystal_pedestal": (crystal_pedestal, ["stone", "metal_dark"], None, "a crystal pedestal"),
     "grid_door": (grid_door, ["metal_dark"], None, "the iron grid of the underground"),
+    "plate_door": (plate_door, ["metal_dark", "metal"], None, "the plate door of the east corridor"),
+    "pressure_plate": (pressure_plate, ["metal_dark", "metal"], None, "the pressure plate before the plate door"),
     "taut_rope": (taut_rope, ["rope"], None, "the rope stretched across the way"),
     "rope_post": (rope_post, ["wood_dark", "metal_dark"], None, "the rope post"),
     "main_crystal": (main_crystal, ["crystal_blue", "stone"], None, "the main crystal"),
