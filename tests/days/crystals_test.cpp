@@ -23,24 +23,18 @@
 #include "player/brain_player.hpp"
 #include "session/game_session_data.hpp"
 #include "support/game_test.hpp"
+#include "underground_house.hpp"
 
 namespace nightpaw {
 namespace {
 
-class CrystalChainTest : public test::GameTest {
+class CrystalChainTest : public test::UndergroundHouseTest {
  protected:
   void SetUp() override {
     rocks.clear();
     shards.clear();
     pedestals.clear();
-    GameSessionData::CurrentDay = 4;
-    ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
-    world.Step();
-    brain = world.activeScene().Find("Player")->GetComponent<BrainPlayer>();
-    hand = brain->GetComponent<HandPlayer>();
-    int reloads = 0;
-    brain->PlayerReload.Subscribe([&reloads] { ++reloads; });
-    ASSERT_TRUE(world.StepUntil([&] { return reloads == 1; }, 60 * 30)) << "the first wake-up";
+    ASSERT_NO_FATAL_FAILURE(WakeOnTheLastDay());
     pickAxe = Find<PickUpItem>("Underground/MinersPickAxe");
     ritualTrigger = Find<DisposableRunActionTrigger>("Underground/RitualTrigger");
     blue = Find<BlueCrystalItem>("Underground/BlueCrystal");
@@ -70,24 +64,6 @@ class CrystalChainTest : public test::GameTest {
     EXPECT_TRUE(pedestals[pedestal]->TryUseItemHandPlayer(hand));
     world.Step();
   }
-  np::Vec3 Anchor(const std::string& name) {
-    return world.activeScene().Find("House/Underground/Anchors/" + name)->transform().position();
-  }
-  void PlacePlayerAt(np::Vec3 p) {
-    np::GameObject* marker = world.CreateObject("marker");
-    marker->transform().SetPosition(p + np::Vec3(0, 0.05f, 0));
-    brain->GetFPSControllerPlayer()->PortingPlayer(marker, true);
-    np::Destroy(marker);
-    world.Step();
-  }
-  bool CatCanWalk(const std::string& from, const std::string& to) {
-    np::NavMeshPath path;
-    np::NavMesh::CalculatePath(Anchor(from), Anchor(to), path);
-    return path.status == np::NavMeshPathStatus::Complete;
-  }
-
-  BrainPlayer* brain = nullptr;
-  HandPlayer* hand = nullptr;
   PickUpItem* pickAxe = nullptr;
   DisposableRunActionTrigger* ritualTrigger = nullptr;
   BlueCrystalItem* blue = nullptr;
@@ -145,7 +121,7 @@ TEST_F(CrystalChainTest, TheRitualGrowsTheBlueCrystalOnceAllThreeShardsAreSetEve
 }
 
 TEST_F(CrystalChainTest, TheBlueCrystalOnItsPedestalLiftsTheGridAndOpensTheCatsWay) {
-  EXPECT_FALSE(CatCanWalk("GridWatch", "GridFront")) << "the grid is shut";
+  EXPECT_FALSE(CanWalk("GridWatch", "GridFront")) << "the grid is shut";
   for (int i = 0; i < 3; ++i) BreakRock(i);
   ritualTrigger->PlayerInTrigger(*brain);
   world.Step();
@@ -162,7 +138,7 @@ TEST_F(CrystalChainTest, TheBlueCrystalOnItsPedestalLiftsTheGridAndOpensTheCatsW
   EXPECT_TRUE(grid->IsOpen());
   EXPECT_NEAR(grid->transform().position().y, Anchor("GridOpen").y, 0.05f);
   world.Step();
-  EXPECT_TRUE(CatCanWalk("GridWatch", "GridFront")) << "lifted, the grid lets the cat through";
+  EXPECT_TRUE(CanWalk("GridWatch", "GridFront")) << "lifted, the grid lets the cat through";
 }
 
 TEST_F(CrystalChainTest, TheRopeOnItsPostTearsForTheCatOnlyAndThrowsTheBlueCrystalDownAsTheGridShuts) {
@@ -204,7 +180,7 @@ TEST_F(CrystalChainTest, TheRopeOnItsPostTearsForTheCatOnlyAndThrowsTheBlueCryst
   world.StepSeconds(1);
   EXPECT_EQ(Find<ObjectMover>("Underground/Grid"), nullptr) << "shut again, the grid moves no more";
   EXPECT_NEAR(world.activeScene().Find("Underground/Grid")->transform().position().y, Anchor("Grid").y, 0.05f);
-  EXPECT_FALSE(CatCanWalk("GridWatch", "GridFront")) << "the way is shut again";
+  EXPECT_FALSE(CanWalk("GridWatch", "GridFront")) << "the way is shut again";
   EXPECT_EQ(Find<BlueCrystalItem>("BlueCrystal"), nullptr) << "shattered";
   EXPECT_TRUE(world.activeScene().Find("Enemies/UndergroundCat/Route/WestHall")->GetComponent<PatrolPoint>()->PointIsAvailable())
       << "the cat's route has changed";

@@ -111,16 +111,11 @@ TEST_F(MissionsTest, APortalTemplateWithoutItsTriggerIsLoggedAndStillAnnouncesTh
 class UndergroundWayTest : public test::GameTest {
  protected:
   void Start() {
-    GameSessionData::CurrentDay = 4;
     GameSessionData::CurrentValueDifficulty = GameSessionData::NormalMode;
-    ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
-    world.Step();
-    brain = world.activeScene().Find("Player")->GetComponent<BrainPlayer>();
+    brain = WakeInTheHouse(4);
+    ASSERT_NE(brain, nullptr);
     fps = brain->GetFPSControllerPlayer();
     hand = brain->GetComponent<HandPlayer>();
-    int reloads = 0;
-    brain->PlayerReload.Subscribe([&reloads] { ++reloads; });
-    ASSERT_TRUE(world.StepUntil([&] { return reloads == 1; }, 60 * 30)) << "the first wake-up";
     pumpkin = world.activeScene().Find("Days/Day4/HalloweenPumpkin")->GetComponent<MissionItem>();
     altar = world.activeScene().Find("Days/Day4/PumpkinAltar")->GetComponent<MissionAltarItem>();
     portal = world.activeScene().Find("Days/Day4/Portal")->GetComponent<UndergroundPortalController>();

@@ -20,6 +20,7 @@
 #include "player/fps_controller_player.hpp"
 #include "session/game_session_data.hpp"
 #include "support/game_test.hpp"
+#include "underground_house.hpp"
 
 namespace nightpaw {
 namespace {
@@ -142,39 +143,20 @@ TEST_F(PlateDoorTest, APlateWithNoBodyLimitCountsOneAndLogsIt) {
 
 // The real house: the grid has shut with the player outside it, in the rock hall; the east
 // corridor's plate, its lever and the plate door take him back into the ritual hall.
-class PlateDoorHouseTest : public test::GameTest {
+class PlateDoorHouseTest : public test::UndergroundHouseTest {
  protected:
   void SetUp() override {
-    GameSessionData::CurrentDay = 4;
     GameSessionData::CurrentValueDifficulty = GameSessionData::GhostMode;
-    ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
-    world.Step();
-    brain = world.activeScene().Find("Player")->GetComponent<BrainPlayer>();
-    int reloads = 0;
-    brain->PlayerReload.Subscribe([&reloads] { ++reloads; });
-    ASSERT_TRUE(world.StepUntil([&] { return reloads == 1; }, 60 * 30)) << "the first wake-up";
+    ASSERT_NO_FATAL_FAILURE(WakeOnTheLastDay());
     door = Find<ObjectMover>("Underground/PlateDoor");
     lever = Find<HadlerUpDownButton>("Underground/PlateLever");
-    hand = brain->GetComponent<HandPlayer>();
     ASSERT_TRUE(door && lever && hand);
   }
-  np::Vec3 Anchor(const std::string& name) {
-    return world.activeScene().Find("House/Underground/Anchors/" + name)->transform().position();
-  }
+  // Set down at an anchor, with a moment for the plate to notice him.
   void PlacePlayerAt(const std::string& anchor) {
-    np::GameObject* marker = world.CreateObject("marker");
-    marker->transform().SetPosition(Anchor(anchor) + np::Vec3(0, 0.05f, 0));
-    brain->GetFPSControllerPlayer()->PortingPlayer(marker, true);
-    np::Destroy(marker);
+    UndergroundHouseTest::PlacePlayerAt(Anchor(anchor));
     world.StepSeconds(0.2f);
   }
-  bool CanWalk(const std::string& from, const std::string& to) {
-    np::NavMeshPath path;
-    np::NavMesh::CalculatePath(Anchor(from), Anchor(to), path);
-    return path.status == np::NavMeshPathStatus::Complete;
-  }
-  BrainPlayer* brain = nullptr;
-  HandPlayer* hand = nullptr;
   ObjectMover* door = nullptr;
   HadlerUpDownButton* lever = nullptr;
 };

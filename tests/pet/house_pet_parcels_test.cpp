@@ -34,14 +34,8 @@ class HousePetParcelTest : public test::GameTest, public ::testing::WithParamInt
 
 TEST_P(HousePetParcelTest, ArrivesInItsOwnKindOfParcelAndUnpacksWhatWasBought) {
   const ParcelCase& c = GetParam();
-  GameSessionData::CurrentDay = 1;
   GameSessionData::CurrentValueDifficulty = GameSessionData::EasyMode;
-  ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
-  world.Step();
-  auto* brain = world.activeScene().Find("Player")->GetComponent<BrainPlayer>();
-  int reloads = 0;
-  brain->PlayerReload.Subscribe([&] { ++reloads; });
-  ASSERT_TRUE(world.StepUntil([&] { return reloads == 1; }, 60 * 30)) << "the first wake-up";
+  ASSERT_NE(WakeInTheHouse(1), nullptr);
 
   auto* category = Find<CategoryPurchares>(std::string("PcShop/Categories/") + c.category);
   auto* spot = Find<BoxSpawnPoint>(std::string("Hallway/Delivery/") + c.spot);

@@ -368,15 +368,10 @@ TEST_F(EnergyInTheHouseTest, ASnackEatenWhileRunningOnHardBringsItsValueAndNoRec
   for (int mode : {GameSessionData::HardMode, GameSessionData::NormalMode}) {
     SCOPED_TRACE(mode);
     GameSessionData::Reset();
-    GameSessionData::CurrentDay = 1;
     GameSessionData::CurrentValueDifficulty = mode;
-    ASSERT_TRUE(np::SceneManager::Get().LoadScene("Game"));
-    world.Step();
-    auto* brain = world.activeScene().Find("Player")->GetComponent<BrainPlayer>();
+    BrainPlayer* brain = WakeInTheHouse(1);
+    ASSERT_NE(brain, nullptr);
     auto* energy = brain->GetComponent<EnergyController>();
-    int reloads = 0;
-    brain->PlayerReload.Subscribe([&] { ++reloads; });
-    ASSERT_TRUE(world.StepUntil([&] { return reloads == 1; }, 60 * 30)) << "the first wake-up";
 
     ASSERT_TRUE(energy->TryOneTimeSpendEnergy(30));  // a heavy push first
     energy->ToggleRunEnergy();

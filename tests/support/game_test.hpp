@@ -9,6 +9,7 @@
 #include "engine/scene/scene_loader.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "platform/platform.hpp"
+#include "player/brain_player.hpp"
 #include "session/game_session_data.hpp"
 #include "support/scoped_prefs.hpp"
 #include "support/test_world.hpp"
@@ -42,6 +43,30 @@ class GameTest : public np::test::WorldTest {
     return true;
   }
 
+  // Loads the game scene on `day` and plays until the player has woken in his bed (his first
+  // reload). Answers the player, or nothing after a test failure.
+  BrainPlayer* WakeInTheHouse(int day) {
+    nightpaw::GameSessionData::CurrentDay = day;
+    wakeUps = 0;
+    if (!np::SceneManager::Get().LoadScene("Game")) {
+      ADD_FAILURE() << "the game scene did not load";
+      return nullptr;
+    }
+    world.Step();
+    np::GameObject* player = world.activeScene().Find("Player");
+    BrainPlayer* brain = player ? player->GetComponent<BrainPlayer>() : nullptr;
+    if (!brain) {
+      ADD_FAILURE() << "the game scene has no player";
+      return nullptr;
+    }
+    brain->PlayerReload.Subscribe([this] { ++wakeUps; });
+    if (!world.StepUntil([&] { return wakeUps == 1; }, 60 * 30)) {
+      ADD_FAILURE() << "the player never woke on day " << day;
+      return nullptr;
+    }
+    return brain;
+  }
+
   template <class T>
   T* Find(const std::string& path) {
     np::GameObject* g = world.activeScene().Find(path);
@@ -49,6 +74,7 @@ class GameTest : public np::test::WorldTest {
   }
 
   np::test::ScopedPrefs prefs;
+  int wakeUps = 0;  // the player's reloads since WakeInTheHouse
 };
 
 }  // namespace nightpaw::test
