@@ -13,26 +13,14 @@
 #include "items/containers/boxes.hpp"
 #include "items/energy/energy_items.hpp"
 #include "player/energy_controller.hpp"
+#include "game_scene.hpp"
 #include "session/game_session_data.hpp"
 
 namespace {
 
 void BM_DayOneFrameWithItems(benchmark::State& state) {
-  np::Log::SetEcho(false);
-  nightpaw::GameSessionData::Reset();
-  nightpaw::GameSessionData::CurrentDay = 1;
-  nightpaw::GameSessionData::CurrentValueDifficulty = nightpaw::GameSessionData::NormalMode;
-  np::WorldConfig config;
-  config.deterministic = true;
-  config.frameDelta = 1.0f / 60.0f;
-  config.seed = 1;
-  auto world = std::make_unique<np::World>(config);
-  np::ProjectSettings::Load();
-  if (!world->GetSystem<np::SceneManager>().LoadScene("Game")) {
-    state.SkipWithError("the game scene did not load");
-    return;
-  }
-  world->Step();
+  auto world = bench::GameSceneOnDay(state, 1);
+  if (!world) return;
   np::GameObject* player = world->FindObject("Player");
   auto* brain = player ? player->GetComponent<nightpaw::BrainPlayer>() : nullptr;
   auto* energy = player ? player->GetComponent<nightpaw::EnergyController>() : nullptr;

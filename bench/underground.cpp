@@ -17,26 +17,14 @@
 #include "engine/scene/scene_manager.hpp"
 #include "player/brain_player.hpp"
 #include "player/fps_controller_player.hpp"
+#include "game_scene.hpp"
 #include "session/game_session_data.hpp"
 
 namespace {
 
 void BM_UndergroundFrame(benchmark::State& state) {
-  np::Log::SetEcho(false);
-  nightpaw::GameSessionData::Reset();
-  nightpaw::GameSessionData::CurrentDay = 4;
-  nightpaw::GameSessionData::CurrentValueDifficulty = nightpaw::GameSessionData::NormalMode;
-  np::WorldConfig config;
-  config.deterministic = true;
-  config.frameDelta = 1.0f / 60.0f;
-  config.seed = 1;
-  auto world = std::make_unique<np::World>(config);
-  np::ProjectSettings::Load();
-  if (!world->GetSystem<np::SceneManager>().LoadScene("Game")) {
-    state.SkipWithError("the game scene did not load");
-    return;
-  }
-  world->Step();
+  auto world = bench::GameSceneOnDay(state, 4);
+  if (!world) return;
   np::GameObject* player = world->FindObject("Player");
   auto* brain = player ? player->GetComponent<nightpaw::BrainPlayer>() : nullptr;
   np::GameObject* portalObject = world->activeScene().Find("Days/Day4/Portal");
